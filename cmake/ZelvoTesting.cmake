@@ -1,0 +1,86 @@
+# Helpers for the test suite, the fuzz targets and the benchmarks.
+#
+#   zelvo_gtest(NAME name SOURCES a.cpp ... [XINPUT] [TIMEOUT s] [LIBS ...])
+#       a GoogleTest executable linked against libzelvo; XINPUT serialises it
+#       with every other test that sends X input (one pointer, one focus).
+#   zelvo_lua_test(NAME name SCRIPT file.lua [XINPUT] [TIMEOUT s] [ARGS ...])
+#       a script run by Debian's lua5.1 against the built plug-in.
+#   zelvo_fuzz(NAME name SOURCES ...)      (only with ZELVO_FUZZ)
+#   zelvo_bench(NAME name SOURCES ... [LIBS ...])
+#
+# Every test runs in its own scratch folder (build/tests/work/NAME) and sees
+#   ZELVO_TEST_DATA  the tests/data folder
+#   ZELVO_SOURCE_DIR the source tree
+#   ZELVO_BUILD_DIR  the build tree (the plug-in is in ZELVO_BUILD_DIR/lua)
+#   SDL_VIDEODRIVER  x11 (the suite runs under one Xvfb; no display is a failure)
+
+set(ZELVO_TEST_DATA ${CMAKE_SOURCE_DIR}/tests/data)
+
+if(ZELVO_SANITIZE)
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libasan.so
+    OUTPUT_VARIABLE ZELVO_ASAN_RUNTIME OUTPUT_STRIP_TRAILING_WHITESPACE)
+endif()
+
+function(zelvo_test_env name out)
+  set(workdir ${CMAKE_BINARY_DIR}/tests/work/${name})
+  file(MAKE_DIRECTORY ${workdir})
+  set(env
+    "ZELVO_TEST_DATA=${ZELVO_TEST_DATA}"
+    "ZELVO_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+    "ZELVO_BUILD_DIR=${CMAKE_BINARY_DIR}"
+    "ZELVO_TEST_WORKDIR=${workdir}"
+    "SDL_VIDEODRIVER=x11"
+    "LUA_CPATH=${CMAKE_BINARY_DIR}/lua/?.so"
+    "LUA_PATH=${CMAKE_SOURCE_DIR}/tests/lua/?.lua;${CMAKE_SOURCE_DIR}/?.lua;;")
+  set(${out} "${env}" PARENT_SCOPE)
+  set(${out}_DIR ${workdir} PARENT_SCOPE)
+endfunction()
+
+function(zelvo_gtest)
+  cmake_parse_arguments(T "XINPUT" "NAME;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE zelvo zelvo_testcommon GTest::gtest_main ${T_LIBS})
+  zelvo_test_env(${T_NAME} env)
+  if(ZELVO_SANITIZE)
+    list(APPEND env "ASAN_OPTIONS=detect_leaks=0")
+  endif()
+  add_test(NAME ${T_NAME} COMMAND ${T_NAME} WORKING_DIRECTORY ${env_DIR})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 180)
+  endif()
+  set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${env};${T_ENV}" TIMEOUT ${T_TIMEOUT})
+  if(T_XINPUT)
+    set_tests_properties(${T_NAME} PROPERTIES RESOURCE_LOCK xinput)
+  endif()
+endfunction()
+
+function(zelvo_lua_test)
+  cmake_parse_arguments(T "XINPUT" "NAME;SCRIPT;TIMEOUT" "ARGS;ENV" ${ARGN})
+  zelvo_test_env(${T_NAME} env)
+  if(ZELVO_SANITIZE)
+    list(APPEND env "LD_PRELOAD=${ZELVO_ASAN_RUNTIME}" "ASAN_OPTIONS=detect_leaks=0")
+  endif()
+  get_filename_component(script ${T_SCRIPT} ABSOLUTE)
+  add_test(NAME ${T_NAME} COMMAND lua5.1 ${script} ${T_ARGS} WORKING_DIRECTORY ${env_DIR})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 180)
+  endif()
+  set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${env};${T_ENV}" TIMEOUT ${T_TIMEOUT})
+  if(T_XINPUT)
+    set_tests_properties(${T_NAME} PROPERTIES RESOURCE_LOCK xinput)
+  endif()
+endfunction()
+
+function(zelvo_fuzz)
+  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE zelvo ${T_LIBS})
+  target_link_options(${T_NAME} PRIVATE -fsanitize=fuzzer)
+endfunction()
+
+function(zelvo_bench)
+  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE zelvo ${T_LIBS})
+  set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endfunction()

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Installs what zelvo needs, builds it (plain, sanitized and fuzzing trees) and runs
+# the whole test suite under one Xvfb. The last line sums up: "N passed, N failed".
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+out=${ZELVO_BUILD_ROOT:-$root}
+fuzz_seconds=${ZELVO_FUZZ_SECONDS:-20}
+"$root/scripts/deps.sh" || exit 1
+
+set -e
+"$root/scripts/build.sh" "$out/build" -DZELVO_BENCH=ON
+"$root/scripts/build.sh" "$out/build-asan" -DZELVO_SANITIZE=ON -DZELVO_BENCH=OFF
+CC=clang CXX=clang++ "$root/scripts/build.sh" "$out/build-fuzz" -DZELVO_FUZZ=ON
+set +e
+
+# One X server for the whole run.
+fdfile=$(mktemp)
+Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5>"$fdfile" >/dev/null 2>&1 &
+xvfb_pid=$!
+trap 'kill $xvfb_pid 2>/dev/null; rm -f "$fdfile"' EXIT
+for _ in $(seq 100); do [ -s "$fdfile" ] && break; sleep 0.1; done
+if [ ! -s "$fdfile" ]; then echo "Xvfb did not start"; exit 1; fi
+export DISPLAY=":$(head -n1 "$fdfile")"
+
+passed=0; failed=0
+run_ctest() {
+  local log; log=$(mktemp)
+  ctest --test-dir "$1" -j "$(nproc)" --output-on-failure --timeout 300 2>&1 | tee "$log"
+  local total fail
+  total=$(sed -n 's/.*tests failed out of \([0-9]*\).*/\1/p' "$log" | tail -n1)
+  fail=$(sed -n 's/.*, \([0-9]*\) tests failed out of.*/\1/p' "$log" | tail -n1)
+  if [ -z "$total" ]; then failed=$((failed + 1)); rm -f "$log"; return; fi
+  passed=$((passed + total - fail)); failed=$((failed + fail))
+  rm -f "$log"
+}
+echo "== tests"; run_ctest "$out/build"
+echo "== tests, sanitized build"; run_ctest "$out/build-asan"
+
+echo "== fuzzing (${fuzz_seconds}s a target)"
+pids=(); names=()
+for f in "$out"/build-fuzz/tests/fuzz/fuzz_*; do
+  [ -x "$f" ] || continue
+  name=$(basename "$f"); name=${name#fuzz_}
+  corpus=$(mktemp -d)
+  [ -d "$root/tests/data/fuzz/$name" ] && cp -r "$root/tests/data/fuzz/$name/." "$corpus/"
+  ( cd "$corpus" && "$f" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 -print_final_stats=0 \
+      "$corpus" >"$corpus.log" 2>&1; rc=$?; [ $rc -eq 0 ] || tail -n 40 "$corpus.log"; exit $rc ) &
+  pids+=($!); names+=("$name")
+done
+for i in "${!pids[@]}"; do
+  if wait "${pids[$i]}"; then echo "fuzz ${names[$i]}: ok"; passed=$((passed + 1))
+  else echo "fuzz ${names[$i]}: FAILED"; failed=$((failed + 1)); fi
+done
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
