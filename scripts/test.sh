@@ -6,21 +6,16 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 out=${ZELVO_BUILD_ROOT:-$root}
 fuzz_seconds=${ZELVO_FUZZ_SECONDS:-20}
 "$root/scripts/deps.sh" || exit 1
+# One X server for the whole run.
+if [ -z "${ZELVO_IN_XVFB:-}" ]; then
+  ZELVO_IN_XVFB=1 exec "$root/scripts/with-xvfb.sh" bash "$0" "$@"
+fi
 
 set -e
 "$root/scripts/build.sh" "$out/build" -DZELVO_BENCH=ON
 "$root/scripts/build.sh" "$out/build-asan" -DZELVO_SANITIZE=ON -DZELVO_BENCH=OFF
 CC=clang CXX=clang++ "$root/scripts/build.sh" "$out/build-fuzz" -DZELVO_FUZZ=ON
 set +e
-
-# One X server for the whole run.
-fdfile=$(mktemp)
-Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5>"$fdfile" >/dev/null 2>&1 &
-xvfb_pid=$!
-trap 'kill $xvfb_pid 2>/dev/null; rm -f "$fdfile"' EXIT
-for _ in $(seq 100); do [ -s "$fdfile" ] && break; sleep 0.1; done
-if [ ! -s "$fdfile" ]; then echo "Xvfb did not start"; exit 1; fi
-export DISPLAY=":$(head -n1 "$fdfile")"
 
 passed=0; failed=0
 run_ctest() {

@@ -1,0 +1,21 @@
+// The binders that fill the `gl` and `zelvo` tables of a Lua state.
+#pragma once
+#include <lua.hpp>
+
+// Fills `gl` (core functions and constants, then the extension binders) and adds the
+// utility functions to `zelvo`; both globals must already be tables.
+void luaBind(lua_State* L);                          // bindings_gl.cpp
+void luaBindGL(lua_State* L);                        // bindings_gl.cpp
+void luaBindGL_ARB_vertex_shader(lua_State* L);      // bindings_glsl.cpp
+void luaBindGL_ARB_shader_objects(lua_State* L);     // bindings_glsl.cpp
+void luaBindGL_ARB_vertex_program(lua_State* L);     // bindings_vertexprogram.cpp
+void luaBindGL_EXT_framebuffer_object(lua_State* L); // bindings_buffers.cpp
+void luaBindGL_ARB_vertex_buffer_object(lua_State* L); // bindings_buffers.cpp
+void luaBind_Util(lua_State* L);                     // bindings_util.cpp
+
+// The rows of the core `gl` functions, one null-terminated list per group; luaBindGL
+// registers all of them.
+extern const luaL_Reg luaBindings_GL_core[];   // bindings_gl_core.cpp: core wrappers
+extern const luaL_Reg luaBindings_GL_params[]; // bindings_gl_params.cpp: fog, lights, materials
+extern const luaL_Reg luaBindings_GL_pixels[]; // bindings_gl_pixels.cpp: pixel transfer
+extern const luaL_Reg luaBindings_GL_arrays[]; // bindings_gl_arrays.cpp: client arrays, selection, feedback
