@@ -1,0 +1,60 @@
+// The small Lua helpers every binding uses: registering function lists, protected
+// calls that report on the console, stack traces, and reading numeric vectors.
+#pragma once
+#include <cassert>
+#include <lua.hpp>
+
+#include "luaconv.h"
+
+// Stores every row of list (up to the row whose function is null) in the table
+// on top of the stack, which stays there. A later row with an equal name
+// replaces an earlier one.
+void luaAddBindings(lua_State* L, const luaL_Reg* list);
+
+// Calls the function below the nargs arguments on top of the stack in protected
+// mode with luaErrorHandler. On an error the message (with its traceback) goes
+// to the console as it is, with no line end added; it stays on the stack for
+// the caller to pop and the result is false. On success the nresults results
+// are where the function was.
+bool luaSafeCall(lua_State* L, int nargs, int nresults);
+
+// Message handler: a string (or number) message gains debug.traceback's report
+// of the levels below the handler; anything else passes unchanged.
+int luaErrorHandler(lua_State* L);
+
+// Writes the call stack of L to the console, one block per level.
+void lua_printbacktrace(lua_State* L);
+
+// The console line written when a vector is read from something that is not a
+// table.
+void luaReportNotTable();
+
+// Reads t[1] .. t[n] of the table at idx into out[0 .. n - 1] as T (see
+// luaNumberAs); a missing or non-number entry reads 0. Entries are read with
+// lua_gettable, so an __index metamethod runs and may raise: call this only
+// from a frame that owns no C++ object with a destructor. When the value at idx
+// is not a table, writes luaReportNotTable's line, zeroes out and returns
+// false. The stack is left as it was.
+template <typename T>
+bool luaReadTable(lua_State* L, int idx, T* out, int n) {
+    if (idx < 0) idx = lua_gettop(L) + idx + 1;
+    if (!lua_istable(L, idx)) {
+        luaReportNotTable();
+        for (int i = 0; i < n; ++i) out[i] = T(0);
+        return false;
+    }
+    for (int i = 0; i < n; ++i) {
+        lua_pushinteger(L, i + 1);
+        lua_gettable(L, idx);
+        out[i] = luaNumberAs<T>(lua_tonumber(L, -1));
+        lua_pop(L, 1);
+    }
+    return true;
+}
+
+// The length of the value at idx as the # operator gives it without
+// metamethods; 0 for anything that is not a table or a string.
+inline int luaTableLength(lua_State* L, int idx) {
+    size_t n = lua_objlen(L, idx);
+    return n > 0x7fffffff ? 0x7fffffff : static_cast<int>(n);
+}
