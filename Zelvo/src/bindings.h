@@ -19,3 +19,18 @@ extern const luaL_Reg luaBindings_GL_core[];   // bindings_gl_core.cpp: core wra
 extern const luaL_Reg luaBindings_GL_params[]; // bindings_gl_params.cpp: fog, lights, materials
 extern const luaL_Reg luaBindings_GL_pixels[]; // bindings_gl_pixels.cpp: pixel transfer
 extern const luaL_Reg luaBindings_GL_arrays[]; // bindings_gl_arrays.cpp: client arrays, selection, feedback
+
+// The multitexture entry points, set into `gl` one by one after the rows.
+int PF_glActiveTextureARB(lua_State* L);    // bindings_gl_core.cpp: glActiveTexture
+int PF_glMultiTexCoord1dvARB(lua_State* L); // bindings_gl_core.cpp: glMultiTexCoord
+
+// The integer constants luaBindGL sets, each as its 32-bit value read as signed.
+struct GLConstant {
+    const char* name;
+    unsigned int value;
+};
+extern const GLConstant luaConstants_GL[]; // bindings_gl_constants.cpp
+extern const int luaConstants_GL_count;
+
+// Set on its own by luaBindGL as `glTexImage3D` (bindings_gl_pixels.cpp).
+int PF_glTexImage3D(lua_State* L);

@@ -1,7 +1,26 @@
-// Fills the gl table.
+// Fills the gl table: the core rows, the multitexture entry points and the
+// constants, then the extension binders and the utility functions of zelvo.
 #include "bindings.h"
+#include "luahelpers.h"
 
-void luaBindGL(lua_State*) {}
+void luaBindGL(lua_State* L) {
+    lua_getglobal(L, "gl");
+    luaAddBindings(L, luaBindings_GL_core);
+    luaAddBindings(L, luaBindings_GL_params);
+    luaAddBindings(L, luaBindings_GL_pixels);
+    luaAddBindings(L, luaBindings_GL_arrays);
+
+    lua_pushcfunction(L, PF_glActiveTextureARB);
+    lua_setfield(L, -2, "glActiveTexture");
+    lua_pushcfunction(L, PF_glMultiTexCoord1dvARB);
+    lua_setfield(L, -2, "glMultiTexCoord");
+
+    for (int i = 0; i < luaConstants_GL_count; ++i) {
+        luaPushInt32(L, luaConstants_GL[i].value);
+        lua_setfield(L, -2, luaConstants_GL[i].name);
+    }
+    lua_pop(L, 1);
+}
 
 void luaBind(lua_State* L) {
     luaBindGL(L);

@@ -1,0 +1,179 @@
+// The Lua helpers: registration, protected calls with their console report,
+// stack traces and the vector readers.
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
+#include <string>
+
+#include "base/console.h"
+#include "luahelpers.h"
+
+namespace {
+
+class LuaHelpers : public ::testing::Test {
+protected:
+    void SetUp() override {
+        L = luaL_newstate();
+        luaL_openlibs(L);
+        mark = con.text;
+    }
+    void TearDown() override { lua_close(L); }
+    // What the console received since the test started.
+    std::string consoleSince() const { return std::string(con.text).substr(mark.size()); }
+    void load(const char* code) { ASSERT_EQ(luaL_loadstring(L, code), 0); }
+
+    lua_State* L = nullptr;
+    std::string mark;
+};
+
+int returnsOne(lua_State* L) {
+    lua_pushinteger(L, 1);
+    return 1;
+}
+int returnsTwo(lua_State* L) {
+    lua_pushinteger(L, 2);
+    return 1;
+}
+
+TEST_F(LuaHelpers, AddBindingsStoresRowsUpToTheNullRowAndLeavesTheTable) {
+    const luaL_Reg rows[] = {{"a", returnsOne}, {"b", returnsOne}, {"a", returnsTwo},
+                             {nullptr, nullptr}, {"c", returnsOne}};
+    lua_newtable(L);
+    luaAddBindings(L, rows);
+    ASSERT_EQ(lua_gettop(L), 1);
+    ASSERT_TRUE(lua_istable(L, 1));
+    lua_setglobal(L, "t");
+    load("return t.a(), t.b(), t.c");
+    ASSERT_EQ(lua_pcall(L, 0, 3, 0), 0);
+    EXPECT_EQ(lua_tointeger(L, 1), 2);  // the later row replaced the earlier one
+    EXPECT_EQ(lua_tointeger(L, 2), 1);
+    EXPECT_TRUE(lua_isnil(L, 3));
+}
+
+TEST_F(LuaHelpers, SafeCallSuccessLeavesTheResultsWhereTheFunctionWas) {
+    lua_pushstring(L, "below");
+    load("local a, b = ... return a + b, a * b");
+    lua_pushinteger(L, 3);
+    lua_pushinteger(L, 4);
+    ASSERT_TRUE(luaSafeCall(L, 2, 2));
+    ASSERT_EQ(lua_gettop(L), 3);
+    EXPECT_STREQ(lua_tostring(L, 1), "below");
+    EXPECT_EQ(lua_tointeger(L, 2), 7);
+    EXPECT_EQ(lua_tointeger(L, 3), 12);
+    EXPECT_EQ(consoleSince(), "");
+}
+
+TEST_F(LuaHelpers, SafeCallReportsTheMessageWithItsTraceback) {
+    ASSERT_EQ(luaL_loadbuffer(L, "local function inner() error('boom') end\n"
+                                 "function display() inner() end", 
+                              strlen("local function inner() error('boom') end\n"
+                                     "function display() inner() end"),
+                              "=script"),
+              0);
+    ASSERT_EQ(lua_pcall(L, 0, 0, 0), 0);
+    lua_getglobal(L, "display");
+    EXPECT_FALSE(luaSafeCall(L, 0, 0));
+    ASSERT_EQ(lua_gettop(L), 1);  // the message stays for the caller
+    std::string message = lua_tostring(L, 1);
+    lua_pop(L, 1);
+    EXPECT_EQ(consoleSince(), message);
+    const std::string expected =
+        "script:1: boom\n"
+        "stack traceback:\n"
+        "\t[C]: in function 'error'\n"
+        "\tscript:1: in function 'inner'\n"
+        "\tscript:2: in function <script:2>";
+    EXPECT_EQ(message, expected);  // no line end added after the last level
+}
+
+TEST_F(LuaHelpers, SafeCallWithoutDebugReportsTheBareMessage) {
+    load("debug = nil");
+    ASSERT_EQ(lua_pcall(L, 0, 0, 0), 0);
+    ASSERT_EQ(luaL_loadbuffer(L, "error('plain')", 14, "=s"), 0);
+    EXPECT_FALSE(luaSafeCall(L, 0, 0));
+    lua_pop(L, 1);
+    EXPECT_EQ(consoleSince(), "s:1: plain");
+}
+
+TEST_F(LuaHelpers, SafeCallMessagesThatAreNotText) {
+    // A number is text enough: it gains its traceback like a string.
+    ASSERT_EQ(luaL_loadbuffer(L, "error(42, 0)", 12, "=n"), 0);
+    EXPECT_FALSE(luaSafeCall(L, 0, 0));
+    const std::string numbered = "42\nstack traceback:\n\t[C]: in function 'error'\n\tn:1: in main chunk";
+    EXPECT_STREQ(lua_tostring(L, -1), numbered.c_str());
+    lua_pop(L, 1);
+    EXPECT_EQ(consoleSince(), numbered);
+    load("error({})");
+    EXPECT_FALSE(luaSafeCall(L, 0, 0));
+    EXPECT_TRUE(lua_istable(L, -1));
+    lua_pop(L, 1);
+    EXPECT_EQ(consoleSince(), numbered);  // a table is not written
+    EXPECT_EQ(lua_gettop(L), 0);
+}
+
+TEST_F(LuaHelpers, BacktraceOfADeadCoroutine) {
+    load("co = coroutine.create(function() local x = nil; x() end)\n"
+         "coroutine.resume(co)");
+    ASSERT_EQ(lua_pcall(L, 0, 0, 0), 0);
+    lua_getglobal(L, "co");
+    lua_State* co = lua_tothread(L, -1);
+    lua_printbacktrace(co);
+    lua_pop(L, 1);
+    std::string got = consoleSince();
+    ASSERT_EQ(got.compare(0, 18, "Lua stack trace:\nl"), 0) << got;
+    EXPECT_NE(got.find("level 0\n  event:       0\n  name:        "), std::string::npos) << got;
+    EXPECT_NE(got.find("  currentline: 1\n  nups:        0\n  linedefined: 1\n"
+                       "  lastlinedefined: 1\n  short_src:   [string \"co = coroutine.create(function() local x = ...\"]\n"),
+              std::string::npos)
+        << got;
+    EXPECT_EQ(got.find("level 1"), std::string::npos) << got;
+}
+
+TEST_F(LuaHelpers, ReadTableCases) {
+    struct Case {
+        const char* table;
+        double expected[3];
+        bool isTable;
+    };
+    const Case cases[] = {
+        {"{1, 2}", {1, 2, 0}, true},
+        {"{x = 1}", {0, 0, 0}, true},
+        {"{1, 'x', '3'}", {1, 0, 3}, true},
+        {"setmetatable({}, {__index = function(t, k) return k * 10 end})", {10, 20, 30}, true},
+        {"5", {0, 0, 0}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        std::string before = consoleSince();
+        std::string code = std::string("return ") + c.table;
+        load(code.c_str());
+        ASSERT_EQ(lua_pcall(L, 0, 1, 0), 0);
+        double d[3] = {9, 9, 9};
+        EXPECT_EQ(luaReadTable<double>(L, -1, d, 3), c.isTable);
+        EXPECT_EQ(lua_gettop(L), 1);
+        lua_pop(L, 1);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(d[i], c.expected[i]) << i;
+        EXPECT_EQ(consoleSince().substr(before.size()),
+                  c.isTable ? "" : "luaReadVec didnt get a table\n");
+    }
+}
+
+TEST_F(LuaHelpers, ReadTableElementConversions) {
+    load("return {1.9, -1.9, 1e10, 0.1}");
+    ASSERT_EQ(lua_pcall(L, 0, 1, 0), 0);
+    int i[4];
+    luaReadTable<int>(L, 1, i, 4);
+    EXPECT_EQ(i[0], 1);
+    EXPECT_EQ(i[1], -1);
+    EXPECT_EQ(i[2], INT32_MIN);
+    EXPECT_EQ(i[3], 0);
+    float f[4];
+    luaReadTable<float>(L, 1, f, 4);
+    EXPECT_EQ(f[3], 0.1f);
+    double d[4];
+    luaReadTable<double>(L, 1, d, 4);
+    EXPECT_EQ(d[3], 0.1);
+    lua_pop(L, 1);
+}
+
+}  // namespace
