@@ -236,7 +236,10 @@ void CVarSys::executeArgs(const std::list<std::string>& args) {
     try {
         v->execArgs(argc, argv.data());
     } catch (const Throwable& t) {
-        std::string line = std::string("command \"") + v->name + "\" failed: " + t.text() + "\n";
+        std::string text = t.text();
+        std::string line = std::string("command \"") + v->name + "\" failed";
+        if (!text.empty()) line += ": " + text;
+        line += "\n";
         con.addString(line.c_str());
     } catch (...) {
         std::string line = std::string("command \"") + v->name + "\" failed\n";

@@ -47,7 +47,7 @@ extern IKeyboardHandler kbd;
 
 // Raw key events become per-frame states and a queue of the keys pressed since the
 // last frame (at most 31; one ring slot stays free so that head == tail means empty).
-class KeyboardHandler : public PKeyboardHandler {
+class KeyboardHandler final : public PKeyboardHandler {
 public:
     enum { queueSize = 32 };
 
