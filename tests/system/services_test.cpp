@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <string>
+#include <type_traits>
 
 #include "system/dialog.h"
 #include "system/display.h"
@@ -245,4 +246,21 @@ TEST_F(SystemMemory, NullAndForeignPointers) {
     EXPECT_EQ(GetCapturedStdout(), "memFree: found a bad ID: -16 should be 2696004307\n");
     EXPECT_EQ(total_blocks, 1u);
     EXPECT_TRUE(memValid(live));
+}
+
+TEST_F(SystemMemory, SizesOfFourGibibytesAndMore) {
+    static_assert(std::is_same<decltype(MemBlock::size), unsigned long>::value);
+    static_assert(std::is_same<decltype(total_size), unsigned long>::value);
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer would map shadow memory for the whole block";
+#else
+    // The block is never touched, so only address space is taken.
+    const unsigned long n = 5ul << 30;
+    void* p = memAllocNamed(n, "Large");
+    ASSERT_NE(p, nullptr) << "the system refused 5 GiB of address space";
+    EXPECT_EQ(reinterpret_cast<MemBlock*>(p)[-1].size, n + sizeof(MemBlock));
+    EXPECT_EQ(total_size, n + sizeof(MemBlock));
+    memFree(p);
+    EXPECT_EQ(total_size, 0u);
+#endif
 }
