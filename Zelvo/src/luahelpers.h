@@ -5,6 +5,7 @@
 #include <lua.hpp>
 
 #include "luaconv.h"
+#include "math/vec.h"
 
 // Stores every row of list (up to the row whose function is null) in the table
 // on top of the stack, which stays there. A later row with an equal name
@@ -38,7 +39,7 @@ void luaReportNotTable();
 template <typename T>
 bool luaReadTable(lua_State* L, int idx, T* out, int n) {
     if (idx < 0) idx = lua_gettop(L) + idx + 1;
-    if (!lua_istable(L, idx)) {
+    if (idx <= 0 || !lua_istable(L, idx)) {  // index 0 would read below the stack base
         luaReportNotTable();
         for (int i = 0; i < n; ++i) out[i] = T(0);
         return false;
@@ -57,4 +58,32 @@ bool luaReadTable(lua_State* L, int idx, T* out, int n) {
 inline int luaTableLength(lua_State* L, int idx) {
     size_t n = lua_objlen(L, idx);
     return n > 0x7fffffff ? 0x7fffffff : static_cast<int>(n);
+}
+
+// The vector read from the table on top of the stack (luaReadTable's rules: a
+// non-table gives the zero vector after the console line). The table stays on
+// the stack; the caller pops it.
+template <int N, typename T>
+_vec<N, T> luaReadVec(lua_State* L) {
+    _vec<N, T> v;
+    int t = lua_gettop(L);
+    luaReadTable<T>(L, t, v.data(), N);
+    assert(lua_gettop(L) == t);
+    return v;
+}
+
+// Resizes out to the length of the table on top of the stack (# without
+// metamethods) and fills it as luaReadVec does. A non-table writes the console
+// line and leaves out as it was, as does a size that cannot be allocated.
+// out belongs to the caller's frame: see luaReadTable about metamethods.
+template <typename T>
+void luaReadVecDyn(lua_State* L, _vec<0, T>& out) {
+    int t = lua_gettop(L);
+    if (t <= 0 || !lua_istable(L, t)) {
+        luaReportNotTable();
+        return;
+    }
+    if (!out.resize(luaTableLength(L, t))) return;
+    luaReadTable<T>(L, t, out.data(), out.dim());
+    assert(lua_gettop(L) == t);
 }

@@ -176,4 +176,72 @@ TEST_F(LuaHelpers, ReadTableElementConversions) {
     lua_pop(L, 1);
 }
 
+// The vector readers, on the table on top of the stack, which stays there.
+TEST_F(LuaHelpers, ReadVecFixedSizes) {
+    auto push = [this](const char* expression) {
+        std::string code = std::string("return ") + expression;
+        ASSERT_EQ(luaL_loadstring(L, code.c_str()), 0);
+        ASSERT_EQ(lua_pcall(L, 0, 1, 0), 0);
+    };
+    push("{1, 2}");
+    _vec<3, float> a = luaReadVec<3, float>(L);
+    EXPECT_EQ(a, (_vec<3, float>(1, 2, 0)));
+    EXPECT_EQ(lua_gettop(L), 1);
+    lua_pop(L, 1);
+    push("{x = 1}");
+    EXPECT_EQ((luaReadVec<3, float>(L)), (_vec<3, float>(0, 0, 0)));
+    lua_pop(L, 1);
+    push("{1.9, -1.9}");
+    EXPECT_EQ((luaReadVec<2, int>(L)), (_vec<2, int>(1, -1)));
+    lua_pop(L, 1);
+    push("{1e10, 0}");
+    EXPECT_EQ((luaReadVec<2, int>(L)), (_vec<2, int>(INT32_MIN, 0)));
+    lua_pop(L, 1);
+    push("{0.1, 2, 3, 4}");
+    EXPECT_EQ((luaReadVec<4, double>(L)), (_vec<4, double>(0.1, 2, 3, 4)));
+    lua_pop(L, 1);
+    push("{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}");
+    _vec<16, float> m = luaReadVec<16, float>(L);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(m[i], i + 1.0f);
+    lua_pop(L, 1);
+    EXPECT_EQ(consoleSince(), "");
+    push("5");
+    EXPECT_EQ((luaReadVec<3, float>(L)), (_vec<3, float>(0, 0, 0)));
+    EXPECT_EQ(lua_gettop(L), 1);
+    lua_pop(L, 1);
+    EXPECT_EQ(consoleSince(), "luaReadVec didnt get a table\n");
+    // An empty stack has no table either (and is not read below its base).
+    EXPECT_EQ((luaReadVec<2, double>(L)), (_vec<2, double>(0, 0)));
+}
+
+TEST_F(LuaHelpers, ReadVecDynTakesTheTableLength) {
+    _vec<0, float> v;
+    lua_newtable(L);
+    luaReadVecDyn(L, v);
+    EXPECT_EQ(v.dim(), 0);
+    lua_pop(L, 1);
+    ASSERT_EQ(luaL_loadstring(L, "return {1, 2, 3}"), 0);
+    ASSERT_EQ(lua_pcall(L, 0, 1, 0), 0);
+    luaReadVecDyn(L, v);
+    ASSERT_EQ(v.dim(), 3);
+    EXPECT_EQ(v[0], 1.0f);
+    EXPECT_EQ(v[2], 3.0f);
+    EXPECT_EQ(lua_gettop(L), 1);
+    lua_pop(L, 1);
+    _vec<0, int> n;
+    ASSERT_EQ(luaL_loadstring(L, "return {2.9, -2.9}"), 0);
+    ASSERT_EQ(lua_pcall(L, 0, 1, 0), 0);
+    luaReadVecDyn(L, n);
+    ASSERT_EQ(n.dim(), 2);
+    EXPECT_EQ(n[0], 2);
+    EXPECT_EQ(n[1], -2);
+    lua_pop(L, 1);
+    EXPECT_EQ(consoleSince(), "");
+    lua_pushboolean(L, 1);
+    luaReadVecDyn(L, v);  // not a table: unchanged
+    lua_pop(L, 1);
+    EXPECT_EQ(v.dim(), 3);
+    EXPECT_EQ(consoleSince(), "luaReadVec didnt get a table\n");
+}
+
 }  // namespace
