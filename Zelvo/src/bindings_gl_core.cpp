@@ -210,15 +210,16 @@ int PF_glGetClipPlane(lua_State* L) {
 
 // ---- table arguments
 
+// Like every table argument, the matrix is the value on top of the stack.
 int PF_glLoadMatrixd(lua_State* L) {
     GLdouble m[16];
-    luaReadTable<double>(L, 1, m, 16);
+    luaReadTable<double>(L, lua_gettop(L), m, 16);
     glLoadMatrixd(m);
     return 0;
 }
 int PF_glMultMatrixd(lua_State* L) {
     GLdouble m[16];
-    luaReadTable<double>(L, 1, m, 16);
+    luaReadTable<double>(L, lua_gettop(L), m, 16);
     glMultMatrixd(m);
     return 0;
 }

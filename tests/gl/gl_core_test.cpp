@@ -537,6 +537,15 @@ TEST_F(GLCore, MatrixStateRoundTrip) {
     EXPECT_EQ(evalNumber("depth"), 2);
     EXPECT_EQ(evalNumber("gl.glGet(gl.GL_PROJECTION_STACK_DEPTH)"), 1);
     EXPECT_EQ(evalNumber("gl.glGet(gl.GL_MATRIX_MODE)"), GL_MODELVIEW);
+
+    // No table: the console line, and a zero matrix.
+    std::string before = con.text;
+    ASSERT_EQ(run("gl.glMatrixMode(gl.GL_TEXTURE); gl.glLoadMatrix(); z = gl.glGet(gl.GL_TEXTURE_MATRIX)\n"
+                  "gl.glLoadIdentity(); gl.glMatrixMode(gl.GL_MODELVIEW)"),
+              "");
+    EXPECT_EQ(std::string(con.text).substr(before.size()), "luaReadVec didnt get a table\n");
+    EXPECT_EQ(evalNumber("#z"), 16);
+    for (int i = 1; i <= 16; ++i) EXPECT_EQ(evalNumber("z[" + std::to_string(i) + "]"), 0);
 }
 
 TEST_F(GLCore, QueriesWithOneResult) {
