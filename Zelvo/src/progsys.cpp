@@ -221,6 +221,21 @@ const luaL_Reg frameworkGlueFuncs[] = {
     {"bitshiftright", PF_bitshiftright},
     {nullptr, nullptr}};
 
+// os.exit = zelvo.exit; a state without a table `os` (a host that opened no os library)
+// keeps none.
+void luaLinkOsExit(lua_State* L) {
+    int top = lua_gettop(L);
+    rawGetGlobal(L, "os");
+    if (lua_istable(L, -1)) {
+        lua_pushstring(L, "exit");
+        rawGetGlobal(L, "zelvo");
+        rawField(L, -1, "exit");
+        lua_remove(L, -2);
+        lua_rawset(L, -3);
+    }
+    lua_settop(L, top);
+}
+
 // --- ProgSys --------------------------------------------------------------------------
 
 void ProgSys::initWithGoods(lua_State* L) {
@@ -276,18 +291,8 @@ void ProgSys::buildPredefined() {
     zelvoMenu->bind(L);
 
     {
-        // os.exit = zelvo.exit; a state without a table `os` (a host that opened no os
-        // library) keeps none.
         int top = lua_gettop(L);
-        rawGetGlobal(L, "os");
-        if (lua_istable(L, -1)) {
-            lua_pushstring(L, "exit");
-            rawGetGlobal(L, "zelvo");
-            rawField(L, -1, "exit");
-            lua_remove(L, -2);
-            lua_rawset(L, -3);
-        }
-        lua_settop(L, top);
+        luaLinkOsExit(L);
         assert(lua_gettop(L) == top);
     }
     {

@@ -52,6 +52,10 @@ extern LuaConsoleInterpreter luaInterpreter;
 // Panic function of an own state: reports the error values before Lua ends the process.
 int panic(lua_State* L);
 
+// Sets os.exit to the current zelvo.exit (when `os` is a table), so the two stay one
+// function after zelvo's functions are registered again.
+void luaLinkOsExit(lua_State* L);
+
 // The thread functions of `zelvo.thread` (progsys_threads.cpp).
 extern const luaL_Reg threadGlueFuncs[];
 
