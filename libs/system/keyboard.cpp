@@ -63,7 +63,11 @@ void KeyboardHandler::reset() {
     head = 0;
     tail = 0;
     Key::fillShiftTables();
+    // The assertion keeps its character literals: its text names the rule it checks.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wchar-subscripts"
     assert(Key::removeShift['A'] == 'a');
+#pragma GCC diagnostic pop
 }
 
 void KeyboardHandler::keyDown(Key::Key_t k) {

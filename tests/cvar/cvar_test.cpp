@@ -333,7 +333,7 @@ TEST(CvarList, ListsInRegistrationOrder) {
     EXPECT_EQ(run("listcmds *"), all);
     EXPECT_EQ(run("listcmds \"\""), "");  // the quotes are part of the pattern
     EXPECT_EQ(run("listcmds zz*"), "");
-    EXPECT_EQ(run("listcmds t*Int*"), "tInt\ntInts\n");
+    EXPECT_EQ(run("listcmds tI*t*"), "tInt\ntInts\n");
     EXPECT_EQ(run("listcmds tInt"), "tInt\n");
     // The system's own commands come first, in the order their units registered them.
     std::vector<std::string> names;
