@@ -358,19 +358,19 @@ int PF_glRenderMode(lua_State* L) {
     GLint result = glRenderMode(static_cast<GLenum>(luaToInt32(L, 1)));
     luaPushInt32(L, static_cast<uint32_t>(result));
     if (result == 0) return 1;
+    // The size is asked at every step: a collection while the table grows may run
+    // a script's finaliser, and that may resize the buffer.
     if (prior == GL_FEEDBACK) {
-        int size = static_cast<int>(feedbackBufferContents.size());
-        lua_createtable(L, size, 0);
-        for (int i = 0; i < size; ++i) {
+        lua_createtable(L, static_cast<int>(feedbackBufferContents.size()), 0);
+        for (size_t i = 0; i < feedbackBufferContents.size(); ++i) {
             lua_pushnumber(L, feedbackBufferContents[i]);
-            lua_rawseti(L, -2, i + 1);
+            lua_rawseti(L, -2, static_cast<int>(i + 1));
         }
     } else if (prior == GL_SELECT) {
-        int size = static_cast<int>(selectBufferContents.size());
-        lua_createtable(L, size, 0);
-        for (int i = 0; i < size; ++i) {
+        lua_createtable(L, static_cast<int>(selectBufferContents.size()), 0);
+        for (size_t i = 0; i < selectBufferContents.size(); ++i) {
             luaPushInt32(L, selectBufferContents[i]);
-            lua_rawseti(L, -2, i + 1);
+            lua_rawseti(L, -2, static_cast<int>(i + 1));
         }
     } else {
         return luaL_error(L, "got an unknown prior render mode type %d", static_cast<int>(prior));

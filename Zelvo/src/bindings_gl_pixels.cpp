@@ -246,10 +246,6 @@ void* getTextureBuffer(lua_State* L, int idx, int32_t w, int32_t h, int32_t d, G
         if (kind == LUA_TLIGHTUSERDATA) {
             src = lua_touserdata(L, idx);
             have = addSize(mulSize(mulSize(pixels, c), bits), 7) / 8;
-            if (!glStorageHolds(src, have)) {
-                luaL_error(L, "light userdata does not point at pixel data");
-                return nullptr;
-            }
         } else if (kind == LUA_TUSERDATA) {
             src = lua_touserdata(L, idx);
             have = lua_objlen(L, idx);
@@ -261,6 +257,12 @@ void* getTextureBuffer(lua_State* L, int idx, int32_t w, int32_t h, int32_t d, G
         void* buffer = pushPixelBox(L, need);
         if (!buffer) {
             raiseAlloc(L, need, w, h, c);
+            return nullptr;
+        }
+        // Checked after the allocation, right before the copy: a collection during
+        // it may run a script's finaliser, which may hand the arrays over anew.
+        if (kind == LUA_TLIGHTUSERDATA && !glStorageHolds(src, have)) {
+            luaL_error(L, "light userdata does not point at pixel data");
             return nullptr;
         }
         uint64_t n = have < need ? have : need;

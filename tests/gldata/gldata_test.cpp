@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bindings.h"
+#include "glstorage.h"
 
 namespace {
 
@@ -648,6 +649,54 @@ TEST_F(GLData, ClientArrayTableForms) {
     EXPECT_EQ(indexes[1], -2);
     glGetPointerv(GL_VERTEX_ARRAY_POINTER, &p);
     EXPECT_EQ(static_cast<const GLfloat*>(p)[5], 6.0f);
+}
+
+// The check every draw of client arrays asks before OpenGL reads them.
+TEST_F(GLData, ClientArrayCoverage) {
+    ASSERT_EQ(run("gl.glVertexPointer({{0, 0}, {1, 0}, {1, 1}})"), "");
+    glEnableClientState(GL_VERTEX_ARRAY);
+    EXPECT_TRUE(glClientArraysCover(0, 3));
+    EXPECT_TRUE(glClientArraysCover(2, 1));
+    EXPECT_FALSE(glClientArraysCover(0, 4));
+    EXPECT_FALSE(glClientArraysCover(3, 1));
+    EXPECT_FALSE(glClientArraysCover(-1, 1));
+    EXPECT_TRUE(glClientArraysCover(7, 0));  // reads nothing
+
+    // Between glBegin and glEnd only the limit taken at glBegin counts.
+    glClientArraysEnd();
+    glBegin(GL_POINTS);
+    EXPECT_FALSE(glClientArraysCover(0, 1));
+    glEnd();
+    glClientArraysBegin();
+    glBegin(GL_POINTS);
+    EXPECT_TRUE(glClientArraysCover(2, 1));
+    EXPECT_FALSE(glClientArraysCover(3, 1));
+    glEnd();
+    glClientArraysEnd();
+    EXPECT_TRUE(glClientArraysCover(2, 1));
+
+    // The same pointer with another size, or a pointer of somebody else's.
+    const GLfloat* mine = glVertexArrayStorage().buffer.data();
+    glVertexPointer(3, GL_FLOAT, 0, mine);
+    EXPECT_FALSE(glClientArraysCover(0, 1));
+    const GLfloat elsewhere[6] = {0};
+    glVertexPointer(2, GL_FLOAT, 0, elsewhere);
+    EXPECT_FALSE(glClientArraysCover(0, 1));
+    glVertexPointer(2, GL_FLOAT, 0, mine);
+    EXPECT_TRUE(glClientArraysCover(0, 3));
+
+    // A buffer object's array is OpenGL's to check.
+    GLuint buffer = 0;
+    glGenBuffers(1, &buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ARRAY_BUFFER, 24, elsewhere, GL_STATIC_DRAW);
+    glVertexPointer(2, GL_FLOAT, 0, nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    EXPECT_TRUE(glClientArraysCover(0, 3));
+    glDeleteBuffers(1, &buffer);  // the array falls back to client memory at address 0
+    EXPECT_FALSE(glClientArraysCover(0, 1));
+    glDisableClientState(GL_VERTEX_ARRAY);
+    EXPECT_TRUE(glClientArraysCover(0, 1000000));
 }
 
 // ---------------------------------------------------------------- selection, feedback
