@@ -1,0 +1,7 @@
+// Fuzzes the JPEG reader's memory source.
+#include "fuzz_image_input.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzzimage::check(imageLoadJPEG.loadFromMemory(reinterpret_cast<const char*>(data), size));
+    return 0;
+}
