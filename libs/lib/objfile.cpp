@@ -2,8 +2,9 @@
 // planes and bounds. No OpenGL here; drawing is in objfile_render.cpp.
 #include "lib/objfile.h"
 
+#include "base/filebuffer.h"
+
 #include <cassert>
-#include <cerrno>
 #include <climits>
 #include <clocale>
 #include <cmath>
@@ -12,7 +13,6 @@
 #include <cstring>
 #include <ctime>
 #include <limits>
-#include <sys/stat.h>
 
 namespace {
 
@@ -181,33 +181,12 @@ void scanCorner(const char* p, const char* end, triIndex_t* c) {
     scanInt(&p, end, &c->vn);
 }
 
-// A whole file followed by a NUL. Only regular files are read; the NUL goes after the
-// bytes actually read.
-struct TextFile {
-    char* data = nullptr;
-    int length = 0;
-    ~TextFile() { delete[] data; }
-    bool load(const char* fn) {
-        FILE* f = std::fopen(fn, "rb");
-        if (!f) return false;
-        struct stat st;
-        if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 ||
-            st.st_size >= INT_MAX) {
-            std::fclose(f);
-            return false;
-        }
-        size_t size = static_cast<size_t>(st.st_size);
-        data = new (std::nothrow) char[size + 1];
-        if (!data) {
-            std::fclose(f);
-            return false;
-        }
-        size_t got = std::fread(data, 1, size, f);
-        std::fclose(f);
-        data[got] = '\0';
-        length = static_cast<int>(got);
-        return true;
-    }
+// The whole file, NUL-terminated, released on every return.
+struct TextFile : FileBuffer {
+    TextFile() {}
+    ~TextFile() { unload(); }
+    TextFile(const TextFile&) = delete;
+    TextFile& operator=(const TextFile&) = delete;
 };
 
 }  // namespace
