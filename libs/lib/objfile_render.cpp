@@ -87,6 +87,7 @@ void ObjFile::compileList() const {
 void ObjFile::uncompile() {
     if (displayList) glDeleteLists(displayList, 1);
     displayList = 0;
+    compileDeferred = false;
 }
 
 void ObjFile::render() const {
