@@ -1,5 +1,6 @@
-// Fills the gl table: the core rows, the multitexture entry points and the
-// constants, then the extension binders and the utility functions of zelvo.
+// Fills the gl table: the rows of the core groups, the three functions set one
+// by one and the constants, then the extension binders; last the utility
+// functions of zelvo.
 #include "bindings.h"
 #include "luahelpers.h"
 
@@ -10,6 +11,8 @@ void luaBindGL(lua_State* L) {
     luaAddBindings(L, luaBindings_GL_pixels);
     luaAddBindings(L, luaBindings_GL_arrays);
 
+    lua_pushcfunction(L, PF_glTexImage3D);
+    lua_setfield(L, -2, "glTexImage3D");
     lua_pushcfunction(L, PF_glActiveTextureARB);
     lua_setfield(L, -2, "glActiveTexture");
     lua_pushcfunction(L, PF_glMultiTexCoord1dvARB);

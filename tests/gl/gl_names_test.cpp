@@ -98,6 +98,7 @@ TEST_F(GLNames, CoreRowsAreExactlyTheCoreFunctionsBesideTheTwoSetApart) {
 TEST_F(GLNames, EveryCoreNameIsAFunctionOfGl) {
     auto functions = fieldsOfType(L, LUA_TFUNCTION);
     for (const char* name : coreNames) EXPECT_TRUE(functions.count(name)) << name;
+    EXPECT_TRUE(functions.count("glTexImage3D"));  // set one by one beside the two above
     // Only the names of the naming rule exist.
     for (const char* absent : {"glVertex2d", "glVertex3dv", "glRotated", "glActiveTextureARB",
                                "glGenTextures", "glDeleteTextures", "glGenLists", "glIndexd",
