@@ -5,6 +5,9 @@
 #       with every other test that sends X input (one pointer, one focus).
 #   zelvo_lua_test(NAME name SCRIPT file.lua [XINPUT] [TIMEOUT s] [ARGS ...])
 #       a script run by Debian's lua5.1 against the built plug-in.
+#   OWNDISPLAY (either function): the test runs under an X server of its own
+#       (scripts/with-xvfb.sh), so windows that other tests open meanwhile can neither
+#       take its keyboard focus nor cover its pointer; such a test needs no XINPUT.
 #   zelvo_fuzz(NAME name SOURCES ...)      (only with ZELVO_FUZZ)
 #   zelvo_bench(NAME name SOURCES ... [LIBS ...])
 #
@@ -37,14 +40,19 @@ function(zelvo_test_env name out)
 endfunction()
 
 function(zelvo_gtest)
-  cmake_parse_arguments(T "XINPUT" "NAME;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(T "XINPUT;OWNDISPLAY" "NAME;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE zelvo zelvo_testcommon GTest::gtest_main ${T_LIBS})
   zelvo_test_env(${T_NAME} env)
   if(ZELVO_SANITIZE)
     list(APPEND env "ASAN_OPTIONS=detect_leaks=0")
   endif()
-  add_test(NAME ${T_NAME} COMMAND ${T_NAME} WORKING_DIRECTORY ${env_DIR})
+  set(display_wrapper)
+  if(T_OWNDISPLAY)
+    set(display_wrapper ${CMAKE_SOURCE_DIR}/scripts/with-xvfb.sh)
+  endif()
+  add_test(NAME ${T_NAME} COMMAND ${display_wrapper} $<TARGET_FILE:${T_NAME}>
+    WORKING_DIRECTORY ${env_DIR})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 180)
   endif()
@@ -55,13 +63,18 @@ function(zelvo_gtest)
 endfunction()
 
 function(zelvo_lua_test)
-  cmake_parse_arguments(T "XINPUT" "NAME;SCRIPT;TIMEOUT" "ARGS;ENV" ${ARGN})
+  cmake_parse_arguments(T "XINPUT;OWNDISPLAY" "NAME;SCRIPT;TIMEOUT" "ARGS;ENV" ${ARGN})
   zelvo_test_env(${T_NAME} env)
   if(ZELVO_SANITIZE)
     list(APPEND env "LD_PRELOAD=${ZELVO_ASAN_RUNTIME}" "ASAN_OPTIONS=detect_leaks=0")
   endif()
   get_filename_component(script ${T_SCRIPT} ABSOLUTE)
-  add_test(NAME ${T_NAME} COMMAND lua5.1 ${script} ${T_ARGS} WORKING_DIRECTORY ${env_DIR})
+  set(display_wrapper)
+  if(T_OWNDISPLAY)
+    set(display_wrapper ${CMAKE_SOURCE_DIR}/scripts/with-xvfb.sh)
+  endif()
+  add_test(NAME ${T_NAME} COMMAND ${display_wrapper} lua5.1 ${script} ${T_ARGS}
+    WORKING_DIRECTORY ${env_DIR})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 180)
   endif()
