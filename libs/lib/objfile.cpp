@@ -194,15 +194,11 @@ struct TextFile : FileBuffer {
 ObjFileMaterial::ObjFileMaterial()
     : Ka{0, 0, 0}, Kd{0, 0, 0}, Ks{0, 0, 0}, illum(0), Ns(1.0f) {}
 
-ObjFileMaterial::~ObjFileMaterial() {}
-
 ObjFileSource::~ObjFileSource() {}
 
 bool ObjFileSource::materialFile(ObjFile& obj, const char* path) {
     return obj.readMaterialFile(path, *this);
 }
-
-bool ObjFileSource::texture(ObjFileMaterial&) { return false; }
 
 ObjFileSource& ObjFileSource::standard() {
     static ObjFileSource src;

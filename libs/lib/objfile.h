@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/texture.h"
 #include "math/vec.h"
 
 // One face corner: 0-based indices of its vertex, texture coordinate and normal.
@@ -45,6 +46,7 @@ public:
     int illum;
     float Ns;
     std::string map_Kd;
+    Texture texture;
 };
 
 class ObjFile;

@@ -1,5 +1,5 @@
 // Drawing an ObjFile: its display list, immediate mode and client vertex arrays, and the
-// OpenGL objects a model owns.
+// OpenGL objects a model owns (its list and its material textures).
 #include "lib/objfile.h"
 
 #include <GL/gl.h>
@@ -41,6 +41,12 @@ bool recordingList() {
 }
 
 }  // namespace
+
+ObjFileMaterial::~ObjFileMaterial() { texture.unload(); }
+
+bool ObjFileSource::texture(ObjFileMaterial& mat) {
+    return mat.texture.load2D(mat.map_Kd.c_str());
+}
 
 void ObjFile::unload() {
     uncompile();
@@ -111,7 +117,7 @@ void ObjFile::renderImmediate(const std::vector<_vec<3, float>>* positions, bool
             current = t.material;
             if (current >= 0 && static_cast<size_t>(current) < materials.size()) {
                 glEnable(GL_TEXTURE_2D);
-                glBindTexture(GL_TEXTURE_2D, 0);
+                glBindTexture(GL_TEXTURE_2D, materials[current]->texture.id);
             } else if (!materials.empty()) {
                 glDisable(GL_TEXTURE_2D);
             }

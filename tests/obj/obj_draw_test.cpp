@@ -10,12 +10,15 @@
 #include <unistd.h>
 #include <vector>
 
+#include "base/image.h"
+#include "base/texture.h"
 #include "lib/objfile.h"
 #include "test_env.h"
 
 namespace {
 
 const int size = 64;
+const std::string genNormals = "found no/invaild normals - generating...\ndone generating normals.\n";
 
 struct Pixel {
     int r, g, b;
@@ -34,6 +37,8 @@ protected:
         ASSERT_NE(nullptr, window) << SDL_GetError();
         context = SDL_GL_CreateContext(window);
         ASSERT_NE(nullptr, context) << SDL_GetError();
+        imageSystem.init();
+        textureSystem.init();
     }
     static void TearDownTestSuite() {
         if (context) SDL_GL_DeleteContext(context);
@@ -237,6 +242,48 @@ TEST_F(ObjDraw, LoadInsideAScriptsListDefersTheModelsList) {
     EXPECT_NE(0u, obj.displayList);
     expectPixel(32, 32, 255, 255, 255, "the model's own list");
     glDeleteLists(scriptList, 1);
+}
+
+// Left: the yellow texture; right: a material without one; top: no material at all.
+TEST_F(ObjDraw, MaterialTextures) {
+    ASSERT_TRUE(load("textured.obj"));
+    EXPECT_EQ("unable to load requested material nosuch.ppm\n" + genNormals, out);
+    ASSERT_EQ(3u, obj.materials.size());
+    EXPECT_NE(0u, obj.materials[0]->texture.id);
+    EXPECT_EQ(0u, obj.materials[1]->texture.id);
+    EXPECT_EQ(0u, obj.materials[2]->texture.id);  // its file is missing
+    for (Path p : {List, Immediate}) {
+        clear();
+        glEnable(GL_TEXTURE_2D);
+        draw(obj, p);
+        expectPixel(16, 20, 255, 255, 0, pathName[p]);
+        expectPixel(48, 20, 255, 255, 255, pathName[p]);
+        expectPixel(32, 56, 255, 255, 255, pathName[p]);
+        EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D)) << "left as the last triangle set it";
+    }
+    clear();
+    obj.renderWithArrays();  // no materials on this path
+    expectPixel(16, 20, 255, 255, 255, "arrays");
+    expectPixel(48, 20, 255, 255, 255, "arrays");
+}
+
+TEST_F(ObjDraw, MissingTextureDrawsUntextured) {
+    ASSERT_TRUE(load("missing_texture.obj"));
+    EXPECT_EQ("unable to load requested material nosuch.ppm\n" + genNormals, out);
+    ASSERT_EQ(3u, obj.materials.size());
+    obj.render();
+    expectPixel(40, 20, 255, 255, 255, "material without its texture");
+    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+    glDisable(GL_TEXTURE_2D);
+}
+
+TEST_F(ObjDraw, UnloadDeletesMaterialTextures) {
+    ASSERT_TRUE(load("textured.obj"));
+    const GLuint tex = obj.materials[0]->texture.id;
+    ASSERT_TRUE(glIsTexture(tex));
+    obj.unload();
+    EXPECT_FALSE(glIsTexture(tex));
+    EXPECT_TRUE(obj.materials.empty());
 }
 
 TEST_F(ObjDraw, ExtendNormalsMovesAlongTheNormals) {
