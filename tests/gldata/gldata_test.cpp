@@ -169,15 +169,6 @@ protected:
         lua_newtable(L);
         lua_setglobal(L, "zelvo");
         luaBind(L);
-        lua_getglobal(L, "gl");
-        lua_getfield(L, -1, "glTexImage3D");
-        bool registered = lua_isfunction(L, -1);
-        lua_pop(L, 1);
-        if (!registered) {  // until luaBindGL sets it
-            lua_pushcfunction(L, PF_glTexImage3D);
-            lua_setfield(L, -2, "glTexImage3D");
-        }
-        lua_pop(L, 1);
         static const luaL_Reg helpers[] = {
             {"texBytes", texBytes},       {"pixelBytes", pixelBytes}, {"nowhere", nowhere},
             {"floats", floats},           {"lightFloats", lightFloats},
