@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -374,6 +375,36 @@ TEST_F(DesktopSystem, CloseRequestsExitAndBoundsChangedResizesTheDisplay) {
     });
     EXPECT_EQ(size, (_vec<2, int>(320, 240)));
     EXPECT_FALSE(changed);
+}
+
+TEST_F(DesktopSystem, SingleBufferedFramesAreFlushedToTheWindow) {
+    osxSys.setInitDoubleBuffered(false);
+    osxSys.init();
+    EXPECT_FALSE(osxSys.doubleBuffered);
+    GLboolean doubleBuffered = GL_TRUE;
+    glGetBooleanv(GL_DOUBLEBUFFER, &doubleBuffered);
+    EXPECT_FALSE(doubleBuffered);
+    unsigned long w = zt::findOwnWindow();
+    ASSERT_NE(w, 0u);
+    runFrames([](int n) {
+        glClearColor(0, 0, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        return n < 5;
+    });
+    glFinish();
+    EXPECT_EQ(zt::windowPixel(w, 5, 5), 0x0000ff);
+}
+
+TEST(DesktopExit, TheDestructorReleasesAWindowLeftOpenAtExit) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            sysBindSingletons();
+            osxSys.setInitPos(_vec<2, int>(960, 20));
+            osxSys.init();
+            exit(3);
+        },
+        ::testing::ExitedWithCode(3), "");
 }
 
 TEST(DesktopProcAddress, FindsExportedEntryPointsAndNothingElse) {
