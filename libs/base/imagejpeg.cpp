@@ -132,17 +132,20 @@ bool decodeJpeg(JpegJob* job, FILE* file, const char* data, unsigned long size) 
     else
         attachMemorySource(&job->cinfo, data, size);
     jpeg_read_header(&job->cinfo, TRUE);
+    // The size is checked before decompression starts: a multi-scan file makes libjpeg
+    // allocate a buffer for the whole image at that point.
+    jpeg_calc_output_dimensions(&job->cinfo);
+    const int64_t w = job->cinfo.output_width, h = job->cinfo.output_height;
+    if (!imageSizeAllowed(w, h)) {
+        job->why = " failed to alloc imgdata buffer ";
+        return false;
+    }
     jpeg_start_decompress(&job->cinfo);
 
     // The default output of a CMYK or YCCK file has four channels that are no RGBA.
     const int components = job->cinfo.output_components;
     if (components != 1 && components != 3) {
         job->why = "unsupported jpeg colour space";
-        return false;
-    }
-    const int64_t w = job->cinfo.output_width, h = job->cinfo.output_height;
-    if (!imageSizeAllowed(w, h)) {
-        job->why = " failed to alloc imgdata buffer ";
         return false;
     }
     const size_t rowLength = static_cast<size_t>(w) * components;

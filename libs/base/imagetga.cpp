@@ -34,11 +34,11 @@ void swapRowsRedBlue(unsigned char* a, unsigned char* b, size_t pixels) {
         unsigned char t[B];
         memcpy(t, a, B);
         a[0] = b[2], a[1] = b[1], a[2] = b[0];
-        if (B == 4)
-            a[B - 1] = b[B - 1];
+        if constexpr (B == 4)
+            a[3] = b[3];
         b[0] = t[2], b[1] = t[1], b[2] = t[0];
-        if (B == 4)
-            b[B - 1] = t[B - 1];
+        if constexpr (B == 4)
+            b[3] = t[3];
     }
 }
 
@@ -47,14 +47,14 @@ template <int B>
 void orderRows(unsigned char* pixels, size_t width, size_t height, bool flip) {
     const size_t row = width * B;
     if (!flip) {
-        if (B >= 3)
+        if constexpr (B >= 3)
             swapRedBlue<B>(pixels, width * height);
         return;
     }
     for (size_t i = 0; i < height / 2; ++i) {
         unsigned char* a = pixels + row * i;
         unsigned char* b = pixels + row * (height - 1 - i);
-        if (B >= 3) {
+        if constexpr (B >= 3) {
             swapRowsRedBlue<B>(a, b, width);
         } else {
             for (size_t x = 0; x < row; ++x) {
@@ -64,8 +64,10 @@ void orderRows(unsigned char* pixels, size_t width, size_t height, bool flip) {
             }
         }
     }
-    if (B >= 3 && height % 2)
-        swapRedBlue<B>(pixels + row * (height / 2), width);
+    if constexpr (B >= 3) {
+        if (height % 2)
+            swapRedBlue<B>(pixels + row * (height / 2), width);
+    }
 }
 
 // What one load holds; freed on every path.

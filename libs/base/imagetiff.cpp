@@ -79,7 +79,14 @@ Image* ImageLoadTIFF::load(const char* path, const char* extension) {
     if (strcasecmp(extension, "tif") != 0 && strcasecmp(extension, "tiff") != 0)
         return nullptr;
     int fd = imageOpenRegular(path);
-    TIFF* tif = fd >= 0 ? TIFFFdOpen(fd, path, "r") : nullptr;
+    // libtiff sizes its strip and tile buffers from the file's tags, however small the
+    // picture: a few bytes can ask for gigabytes. No buffer an image within the cap
+    // needs at 8 bits a sample is larger than its RGBA raster.
+    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+    if (options)
+        TIFFOpenOptionsSetMaxSingleMemAlloc(options, static_cast<tmsize_t>(imageMaxPixels * 4));
+    TIFF* tif = fd >= 0 && options ? TIFFFdOpenExt(fd, path, "r", options) : nullptr;
+    TIFFOpenOptionsFree(options);
     if (!tif) {
         if (fd >= 0)
             close(fd);

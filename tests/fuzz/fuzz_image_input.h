@@ -3,9 +3,12 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <csetjmp>
 #include <cstdio>
 #include <sys/mman.h>
 #include <unistd.h>
+
+#include <jpeglib.h>
 
 #include "base/image.h"
 
@@ -48,6 +51,37 @@ inline void check(Image* img) {
         sum = sum + img->data[i];
     sum = sum + img->data[bytes - 1];
     delete img;
+}
+
+// The readers accept images up to 2^28 pixels, and libjpeg keeps a multi-scan image's
+// coefficients whole: a few hundred bytes can ask for gigabytes, more than the fuzzer's
+// memory limit, without any fault of ours. Such inputs are skipped; the size cap itself
+// is covered by the unit tests.
+struct PeekError {
+    jpeg_error_mgr pub;
+    jmp_buf jump;
+};
+inline void peekErrorExit(j_common_ptr cinfo) {
+    longjmp(reinterpret_cast<PeekError*>(cinfo->err)->jump, 1);
+}
+inline void peekQuiet(j_common_ptr) {}
+
+inline bool jpegWithinBudget(const uint8_t* data, size_t size) {
+    const uint64_t budgetPixels = uint64_t(1) << 22;
+    jpeg_decompress_struct cinfo;
+    PeekError err;
+    cinfo.err = jpeg_std_error(&err.pub);
+    err.pub.error_exit = peekErrorExit;
+    err.pub.output_message = peekQuiet;
+    volatile bool fits = true;
+    if (setjmp(err.jump) == 0) {
+        jpeg_create_decompress(&cinfo);
+        jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
+        if (jpeg_read_header(&cinfo, TRUE) == JPEG_HEADER_OK)
+            fits = uint64_t(cinfo.image_width) * cinfo.image_height <= budgetPixels;
+    }
+    jpeg_destroy_decompress(&cinfo);
+    return fits;
 }
 
 inline int run(ImageLoader& reader, const char* extension, const uint8_t* data, size_t size) {

@@ -85,7 +85,9 @@ const char* const refused[] = {
     "ppm_p6.ppm", "ppm_zero.ppm", "ppm_negative.ppm", "ppm_huge.ppm", "ppm_overflow.ppm",
     "ppm_noheight.ppm", "ppm_empty.ppm",
     "tiff_truncated.tif", "tiff_garbage.tif",
-    "jpeg_header_only.jpg", "jpeg_garbage.jpg",
+    "jpeg_header_only.jpg", "jpeg_garbage.jpg", "jpeg_huge.jpg",
+    // found by fuzzing
+    "found/jpeg_multiscan_65284x23856.jpg", "found/tiff_strip_10gb.tif",
 };
 
 class Readable : public testing::TestWithParam<const char*> {};

@@ -3,7 +3,8 @@
 a line "width height bitsPerPixel" followed by the pixel bytes a reader must produce
 (rows top first). PNG, TGA, BMP, PPM and the RGBA TIFF are written byte by byte here;
 JPEG comes from cjpeg (expected pixels from djpeg, the same library's decoder), the RGB
-and grey TIFFs from ppm2tiff. Run it from anywhere; it rewrites this folder's fixtures."""
+and grey TIFFs from ppm2tiff. Run it from anywhere; it rewrites this folder's fixtures
+and the fuzzers' seed folders. found/ keeps inputs the fuzzers turned up; it is left alone."""
 
 import os
 import struct
@@ -380,6 +381,13 @@ def make_tiff_jpeg(tmp):
     # Cut inside the entropy-coded data: libjpeg completes the picture itself.
     write("jpeg_truncated.jpg", whole[:len(whole) * 2 // 3])
     write("jpeg_header_only.jpg", whole[:200])
+    # A progressive header promising 60000 x 60000: refused before libjpeg sizes its
+    # whole-image buffers.
+    with open(os.path.join(HERE, "jpeg_progressive.jpg"), "rb") as f:
+        prog = bytearray(f.read())
+    sof = prog.find(b"\xff\xc2")
+    struct.pack_into(">HH", prog, sof + 5, 60000, 60000)
+    write("jpeg_huge.jpg", bytes(prog))
     write("jpeg_garbage.jpg", b"\xff\xd8\xff" + bytes(range(100)))
     for name in ("jpeg_rgb.jpg", "jpeg_grey.jpeg", "jpeg_progressive.jpg", "jpeg_truncated.jpg"):
         # djpeg exits 2 after a warning (the cut-off file), with the picture written.
@@ -401,9 +409,10 @@ def make_seeds():
         folder = os.path.join(fuzz, "image_" + name)
         shutil.rmtree(folder, ignore_errors=True)
         os.makedirs(folder)
-        for f in sorted(os.listdir(HERE)):
-            if f.split(".")[-1] in exts:
-                shutil.copy(os.path.join(HERE, f), folder)
+        for where in (HERE, os.path.join(HERE, "found")):
+            for f in sorted(os.listdir(where)):
+                if f.split(".")[-1] in exts:
+                    shutil.copy(os.path.join(where, f), folder)
 
 
 def main():
