@@ -35,6 +35,8 @@ public:
 
     std::vector<LuaThread*> slots;
     int cursor = 0;
+    // The thread the scheduler is resuming now, the one the hook nearly always sees.
+    LuaThread* running = nullptr;
 
 private:
     void remove(int slot);

@@ -364,7 +364,10 @@ void LuaThreadTable::run() {
     while (now() < deadline) {
         LuaThread* t = slots[cursor];
         if (t && t->waitFor == -1 && t->wakeTime < now()) {
-            if (!t->run()) {
+            running = t;
+            const bool alive = t->run();
+            running = nullptr;
+            if (!alive) {
                 const int ended = cursor;
                 remove(ended);
                 --live;
@@ -378,7 +381,8 @@ void LuaThreadTable::run() {
 }
 
 void threadTable_hookFunc(lua_State* L, lua_Debug*) {
-    LuaThread* t = threadTable.find(L);
+    LuaThread* t = threadTable.running && threadTable.running->state == L ? threadTable.running
+                                                                        : threadTable.find(L);
     if (!t) return;
     t->sliceTime = now() - t->sliceStart;
     if (t->sliceTime >= kSliceSeconds && layoutState > 0 && lua_canyield(L)) lua_yield(L, 0);

@@ -20,10 +20,9 @@ double wall() {
     return tv.tv_sec + tv.tv_usec / 1e6;
 }
 
-void bareHook(lua_State*, lua_Debug*) {
-    static volatile double sink;
-    sink = timer.getTime();
-}
+volatile double hookClock;
+
+void bareHook(lua_State*, lua_Debug*) { hookClock = timer.getTime(); }
 
 const char* const kLoop =
     "local n = ... local x = 0 for i = 1, n do x = x + i end done = x";
