@@ -62,7 +62,7 @@ void expectPixels(const Image* img, const Expected& e, const std::string& what) 
 
 const char* const readable[] = {
     "png_rgb.png", "png_rgb_interlaced.png", "png_rgba.png", "png_grey.png",
-    "png_greyalpha.png", "png_grey2.png", "png_grey_trns.png", "png_rgb16.png",
+    "png_greyalpha.png", "png_grey2.png", "png_grey_trns.png", "png_rgb_trns.png", "png_rgb16.png",
     "png_palette.png", "png_palette4.png", "png_palette_trns.png",
     "tga_rgb_bottom.tga", "tga_rgb_top.tga", "tga_rgb_idmap.tga", "tga_rgba.tga",
     "tga_grey.tga", "tga_mapped24.tga", "tga_mapped32.tga",
@@ -72,6 +72,7 @@ const char* const readable[] = {
     "ppm_wrap.ppm", "ppm_short.ppm",
     "tiff_rgb.tif", "tiff_grey.tiff", "tiff_rgba.tif",
     "jpeg_rgb.jpg", "jpeg_grey.jpeg", "jpeg_progressive.jpg", "jpeg_truncated.jpg",
+    "jpeg_comment.jpg",
 };
 
 const char* const refused[] = {
@@ -162,7 +163,8 @@ TEST(Readers, NoFileNoImageAndNoWait) {
 }
 
 TEST(Readers, JpegFromMemoryAsFromFile) {
-    for (const char* name : {"jpeg_rgb.jpg", "jpeg_grey.jpeg", "jpeg_progressive.jpg", "jpeg_truncated.jpg"}) {
+    for (const char* name : {"jpeg_rgb.jpg", "jpeg_grey.jpeg", "jpeg_progressive.jpg",
+                             "jpeg_truncated.jpg", "jpeg_comment.jpg"}) {
         const std::string bytes = slurp(zt::dataPath(std::string("images/") + name));
         std::unique_ptr<Image> img(imageLoadJPEG.loadFromMemory(bytes.data(), bytes.size()));
         expectPixels(img.get(), expected(name), std::string(name) + " from memory");

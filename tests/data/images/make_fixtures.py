@@ -124,6 +124,12 @@ def make_png():
     expect("png_grey_trns.png", w, h, 16,
            bytes(v for row in grey for px in row for v in (px[0], 0 if px[0] == grey[1][2][0] else 255)))
 
+    # An RGB colour made transparent: alpha appears for every pixel.
+    key = rgb[2][3]
+    write("png_rgb_trns.png", png(w, h, 8, 2, rgb, trns=struct.pack(">HHH", *key)))
+    expect("png_rgb_trns.png", w, h, 32,
+           bytes(v for row in rgb for px in row for v in px + [0 if px == key else 255]))
+
     # 16-bit samples keep their high byte.
     rgb16 = [[[(v << 8) | (255 - v) for v in px] for px in row] for row in rgb]
     write("png_rgb16.png", png(w, h, 16, 2, rgb16))
@@ -376,6 +382,13 @@ def make_tiff_jpeg(tmp):
     for name, src, extra in (("jpeg_rgb.jpg", ppm, []), ("jpeg_grey.jpeg", pgm, ["-grayscale"]),
                              ("jpeg_progressive.jpg", ppm, ["-progressive"])):
         run("cjpeg", "-quality", "90", *extra, "-outfile", os.path.join(HERE, name), src)
+    # A comment longer than the memory source's 4096-byte buffer: skipped across refills.
+    comment = os.path.join(tmp, "comment.txt")
+    with open(comment, "w") as f:
+        f.write("zelvo " * 2000)
+    with open(os.path.join(HERE, "jpeg_comment.jpg"), "wb") as out:
+        subprocess.run(["wrjpgcom", "-cfile", comment, os.path.join(HERE, "jpeg_rgb.jpg")],
+                       check=True, stdout=out)
     with open(os.path.join(HERE, "jpeg_rgb.jpg"), "rb") as f:
         whole = f.read()
     # Cut inside the entropy-coded data: libjpeg completes the picture itself.
@@ -389,7 +402,8 @@ def make_tiff_jpeg(tmp):
     struct.pack_into(">HH", prog, sof + 5, 60000, 60000)
     write("jpeg_huge.jpg", bytes(prog))
     write("jpeg_garbage.jpg", b"\xff\xd8\xff" + bytes(range(100)))
-    for name in ("jpeg_rgb.jpg", "jpeg_grey.jpeg", "jpeg_progressive.jpg", "jpeg_truncated.jpg"):
+    for name in ("jpeg_rgb.jpg", "jpeg_grey.jpeg", "jpeg_progressive.jpg", "jpeg_truncated.jpg",
+                 "jpeg_comment.jpg"):
         # djpeg exits 2 after a warning (the cut-off file), with the picture written.
         done = subprocess.run(["djpeg", "-pnm", os.path.join(HERE, name)],
                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
