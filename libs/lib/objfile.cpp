@@ -18,9 +18,19 @@ namespace {
 
 // Line syntax shared by both formats. A keyword ends at the first blank (space, tab or
 // NUL); tokens end at a blank, CR, LF or NUL.
-inline bool isBlank(char c) { return c == ' ' || c == '\t'; }
-inline bool isLineEnd(char c) { return c == '\r' || c == '\n' || c == '\0'; }
-inline bool isTokenEnd(char c) { return isBlank(c) || isLineEnd(c); }
+enum : unsigned char { Blank = 1, LineEnd = 2 };
+struct CharClasses {
+    unsigned char of[256];
+    constexpr CharClasses() : of() {
+        of[unsigned(' ')] = of[unsigned('\t')] = Blank;
+        of[unsigned('\r')] = of[unsigned('\n')] = of[0] = LineEnd;
+    }
+};
+constexpr CharClasses classes;
+inline unsigned char classOf(char c) { return classes.of[static_cast<unsigned char>(c)]; }
+inline bool isBlank(char c) { return classOf(c) == Blank; }
+inline bool isLineEnd(char c) { return classOf(c) == LineEnd; }
+inline bool isTokenEnd(char c) { return classOf(c) != 0; }
 
 const int maxToken = 255;      // longer tokens are cut
 const int maxFaceToken = 31;   // face corners are cut shorter
@@ -150,12 +160,14 @@ const char* readFloats(const char* pos, const char* end, float* values, int n, b
     return pos;
 }
 
-// The "%d" conversion of sscanf within [p, end): leading white space, a sign, at least
-// one digit. Values beyond 32 bits saturate (sscanf leaves them undefined), one short
+// The "%d" conversion of sscanf on a face token within [p, end): leading white space, a
+// sign, at least one digit. It reads the token in place: the white space that can occur
+// inside a token is only VT and FF, and every character that ends a token ends the
+// number too. Values beyond 32 bits saturate (sscanf leaves them undefined), one short
 // of INT_MIN so that making the index 0-based cannot overflow.
 bool scanInt(const char** pp, const char* end, int32_t* out) {
     const char* p = *pp;
-    while (p < end && (*p == ' ' || (*p >= '\t' && *p <= '\r'))) ++p;
+    while (p < end && (*p == '\v' || *p == '\f')) ++p;
     bool neg = false;
     if (p < end && (*p == '+' || *p == '-')) neg = *p++ == '-';
     if (p >= end || *p < '0' || *p > '9') return false;
@@ -171,14 +183,16 @@ bool scanInt(const char** pp, const char* end, int32_t* out) {
 }
 
 // One face corner "%d/%d/%d": v, then v and vt, then all three; fields not read stay.
-void scanCorner(const char* p, const char* end, triIndex_t* c) {
-    if (!scanInt(&p, end, &c->v)) return;
-    if (p >= end || *p != '/') return;
+// Returns where the scan stopped, never past the token's end.
+const char* scanCorner(const char* p, const char* end, triIndex_t* c) {
+    if (!scanInt(&p, end, &c->v)) return p;
+    if (p >= end || *p != '/') return p;
     ++p;
-    if (!scanInt(&p, end, &c->vt)) return;
-    if (p >= end || *p != '/') return;
+    if (!scanInt(&p, end, &c->vt)) return p;
+    if (p >= end || *p != '/') return p;
     ++p;
     scanInt(&p, end, &c->vn);
+    return p;
 }
 
 // The whole file, NUL-terminated, released on every return.
@@ -339,11 +353,11 @@ bool ObjFile::parse(const char* text, int length, uint32_t loadFlags, ObjFileSou
             for (;;) {
                 p = skipBlanks(p);
                 if (isLineEnd(*p)) break;
-                const char* start = p;
-                while (!isTokenEnd(*p)) ++p;
-                const char* cut = p - start > maxFaceToken ? start + maxFaceToken : p;
                 triIndex_t corner = {-1, -1, -1};
-                scanCorner(start, cut, &corner);
+                const char* stop =
+                    scanCorner(p, end - p > maxFaceToken ? p + maxFaceToken : end, &corner);
+                // the scan stops inside the token or at its end
+                for (p = stop; !isTokenEnd(*p);) ++p;
                 if (corner.v == -1) break;
                 if (corner.vt == -1) {
                     corner.vt = 1;

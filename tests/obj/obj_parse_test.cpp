@@ -395,6 +395,38 @@ TEST_F(ObjParse, NumbersReadAsAtof) {
     }
 }
 
+// A face token reads as sscanf's "%d/%d/%d " reads its first 31 characters.
+TEST_F(ObjParse, FaceTokensReadAsScanf) {
+    const std::string tokens[] = {"1", "2/3", "3/4/5", "4//6", "5/", "6/7/", "+7", "8x/9",
+                                  "1/\v2", "\v3", "/4", "-1", "2/-1/3", "9/9/9/9", "7/+3/-0",
+                                  std::string(30, '0') + "2/3/4",
+                                  std::string(28, '0') + "1/2/3",
+                                  std::string(30, '0') + "56",
+                                  "5/6/" + std::string(24, '0') + "7",
+                                  "1/2/3" + std::string(40, 'x')};
+    std::string lines;
+    for (int i = 1; i <= 9; ++i) lines += "v " + std::to_string(i) + " 0 0\nvt 0 0\nvn 0 0 1\n";
+    for (const std::string& t : tokens) {
+        char cut[32] = {};
+        t.copy(cut, 31);
+        int v = -1, vt = -1, vn = -1;
+        std::sscanf(cut, "%d/%d/%d ", &v, &vt, &vn);
+        ASSERT_TRUE(parseText(lines + "f " + t + " " + t + " " + t + "\n")) << t;
+        if (v == -1) {
+            EXPECT_EQ(0u, obj.tris.size()) << t;
+            continue;
+        }
+        ASSERT_EQ(1u, obj.tris.size()) << t;
+        const triIndex_t& c = obj.tris[0].corners[2];
+        EXPECT_EQ(v - 1, c.v) << t;
+        EXPECT_EQ(vt == -1 ? 0 : vt - 1, c.vt) << t;
+        EXPECT_EQ(vt != -1, (obj.flags & ObjFile::HasTexcoords) != 0) << t;
+        if (vn >= 1) {
+            EXPECT_EQ(vn - 1, c.vn) << t;
+        }
+    }
+}
+
 TEST_F(ObjParse, LongTokensAreCut) {
     // a number of 262 characters is read from its first 255; the next value follows it
     std::string longZero = "0." + std::string(259, '0') + "5";
