@@ -81,11 +81,22 @@ UniformAt activeUniformAt(GLhandleARB program, GLint location) {
         }
         // Arrays report "name[0]" or "name"; the elements are "name[k]".
         if (length >= 3 && std::strcmp(name + length - 3, "[0]") == 0) name[length - 3] = 0;
-        for (GLint k = 0; k < size; ++k) {
+        auto elementLocation = [&](GLint k) {
             char element[nameSize + 16];
             std::snprintf(element, sizeof element, "%s[%d]", name, static_cast<int>(k));
-            if (glGetUniformLocationARB(program, element) == location) return {type, size - k};
+            return glGetUniformLocationARB(program, element);
+        };
+        // Drivers lay an array's elements out in sequence; when the first and last
+        // say so, the element is found (or ruled out) with one more question
+        // instead of one per element.
+        GLint first = elementLocation(0), last = elementLocation(size - 1);
+        if (first >= 0 && last - first == size - 1) {
+            if (location < first || location > last) continue;
+            GLint k = location - first;
+            if (elementLocation(k) == location) return {type, size - k};
         }
+        for (GLint k = 0; k < size; ++k)
+            if (elementLocation(k) == location) return {type, size - k};
     }
     return found;
 }

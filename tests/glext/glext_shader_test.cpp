@@ -121,6 +121,27 @@ TEST_F(GLExtShaders, SourceAndLocationLookupsWithoutAString) {
     EXPECT_EQ(zt::takeGLError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// Handles that name nothing reach OpenGL, which records its error; the bindings
+// report nothing and raise nothing.
+TEST_F(GLExtShaders, UnknownHandlesAreLeftToOpenGL) {
+    const char* const calls[] = {
+        "gl.glAttachObject(777777, 888888)", "gl.glDetachObject(777777, 888888)",
+        "gl.glCompileShader(777777)",        "gl.glLinkProgram(777777)",
+        "gl.glUseProgramObject(777777)",     "gl.glValidateProgram(777777)",
+        "gl.glShaderSource(777777, 'x')",    "gl.glDeleteObject(777777)",
+        "n = gl.glGetObjectParameter(777777, gl.GL_OBJECT_TYPE)",
+        "n = gl.glGetUniformLocation(777777, 'u')", "n = gl.glGetAttribLocation(777777, 'a')",
+        "n = gl.glCreateShaderObject(12345)",
+    };
+    for (const char* code : calls) {
+        SCOPED_TRACE(code);
+        ASSERT_EQ(run("n = 0"), "");
+        EXPECT_EQ(consoleOf(code), "");
+        EXPECT_NE(zt::takeGLError(), static_cast<GLenum>(GL_NO_ERROR));
+        EXPECT_LE(evalNumber("n"), 0);
+    }
+}
+
 // Uniforms of every kind; each one is used so that the linker keeps it (and every
 // element of the arrays) active.
 const char* const uniformShader = R"(
@@ -184,7 +205,27 @@ protected:
 using F = std::vector<float>;
 using I = std::vector<int>;
 
+// The active index of a uniform, as glGetActiveUniformARB numbers them.
+GLint activeIndexOf(GLhandleARB program, const std::string& wanted) {
+    GLint count = 0;
+    glGetObjectParameterivARB(program, GL_OBJECT_ACTIVE_UNIFORMS_ARB, &count);
+    for (GLint i = 0; i < count; ++i) {
+        char name[256] = {0};
+        GLint size = 0;
+        GLenum type = 0;
+        glGetActiveUniformARB(program, static_cast<GLuint>(i), sizeof name, nullptr, &size, &type,
+                              name);
+        if (wanted == name) return i;
+    }
+    return -1;
+}
+
 TEST_F(GLExtUniforms, TypeDrivenSetterReachesEveryKind) {
+    // The uniform after the arrays is where an active index and a location part:
+    // taking one for the other would pick another uniform's type.
+    GLint afterIndex = activeIndexOf(program, "after");
+    ASSERT_GE(afterIndex, 0);
+    EXPECT_NE(afterIndex, glGetUniformLocationARB(program, "after"));
     struct Case {
         const char* code;
         const char* name;
