@@ -4,6 +4,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,18 @@ bool startVideo() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         setError("SDL_InitSubSystem(SDL_INIT_VIDEO)");
+        return false;
+    }
+    // Without a display SDL falls back to a driver that shows nothing and takes no input: a
+    // window nobody can see or close. Drawing without a display is had by asking for it.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && (!asked || !*asked) &&
+        (strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        lastError() = std::string("SDL_InitSubSystem(SDL_INIT_VIDEO): no display; only the ") +
+                      driver + " video driver started (SDL_VIDEODRIVER=" + driver +
+                      " asks for it)";
         return false;
     }
     // Keys are read as keys; text events would only take loop turns.
