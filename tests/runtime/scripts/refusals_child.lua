@@ -1,0 +1,34 @@
+local zt = require "zelvotest"
+
+-- require leaves its loading mark behind when the loader fails; clear it for the next try.
+local function try(label, f)
+    local ok, err = pcall(f)
+    package.loaded.zelvo = nil
+    io.write("<" .. label .. ": " .. (ok and "no error" or tostring(err):gsub("^.-: ", "")) .. ">\n")
+end
+
+try("coroutine", function()
+    return coroutine.wrap(function() return require "zelvo" end)()
+end)
+gl = 5
+try("gl", function() return require "zelvo" end)
+gl = nil
+zelvo = "x"
+try("zelvo", function() return require "zelvo" end)
+zelvo = nil
+
+local function windowState()
+    local out = zt.capture("xdotool search --pid " .. zt.pid() .. " 2>/dev/null")
+    return out:match("%d+") and "found" or "none"
+end
+io.write("<window before: " .. windowState() .. ">\n")
+local z = require "zelvo"
+io.write("<loaded: " .. type(z) .. ">\n")
+io.write("<window after: " .. windowState() .. ">\n")
+package.loaded.zelvo = nil
+local loader = assert(package.loadlib(package.searchpath and package.searchpath("zelvo", package.cpath)
+    or (zt.buildDir() .. "/lua/zelvo.so"), "luaopen_zelvo"))
+local ok, err = pcall(loader)
+io.write("<again: " .. (ok and "no error" or tostring(err)) .. ">\n")
+io.stdout:flush()
+zt.exit(0)

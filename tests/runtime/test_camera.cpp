@@ -1,0 +1,229 @@
+// The mouse drives the camera: real drags through xdotool turn, pan and zoom the view as
+// the camera globals show, frame by frame inside zelvo.run.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <lua.hpp>
+
+#include "system/display.h"
+#include "system/mouse.h"
+#include "system/system.h"
+#include "system/timer.h"
+#include "x11util.h"
+#include "zelvomodule.h"
+
+namespace {
+
+const float eps = 1e-4f;
+
+struct Step {
+    std::string name;
+    std::function<void()> act;    // once, in a frame's display call
+    std::function<bool()> ready;  // polled in the following frames
+    std::function<void()> check;  // in the frame after ready: the camera moved after it
+};
+
+std::vector<Step> steps;
+size_t current = 0;
+int phase = 0;
+int waited = 0;
+unsigned long window = 0;
+
+std::string winId() { return std::to_string(window); }
+
+void xdo(const std::vector<std::string>& args) {
+    EXPECT_EQ(zt::xdotool(args), 0) << "xdotool " << args[0];
+}
+
+// Window coordinates (x right, y down) of the pointer.
+void moveTo(int x, int y) {
+    xdo({"mousemove", "--sync", "--window", winId(), std::to_string(x), std::to_string(y)});
+}
+
+int displayStep(lua_State*) {
+    if (current >= steps.size()) {
+        sys.requestExit();
+        return 0;
+    }
+    Step& s = steps[current];
+    if (phase == 0) {
+        s.act();
+        phase = 1;
+        waited = 0;
+    } else if (phase == 1) {
+        if (s.ready()) {
+            phase = 2;
+        } else if (++waited > 2000) {
+            ADD_FAILURE() << s.name << ": the input did not arrive";
+            ++current;
+            phase = 0;
+        }
+    } else {
+        s.check();
+        ++current;
+        phase = 0;
+    }
+    return 0;
+}
+
+// The pointer moved by (dx, dy) pixels, y upward, since `from`.
+std::function<bool()> movedBy(const _vec<2, int>* from, int dx, int dy) {
+    return [=] {
+        const _vec<2, int>& p = mouse.getPos();
+        return p[0] == (*from)[0] + dx && p[1] == (*from)[1] + dy;
+    };
+}
+
+std::function<bool()> buttonIs(int b, int state) {
+    return [=] { return mouse.getButtonState(b) == state; };
+}
+
+void expectQuat(const _quat<float>& got, const _quat<float>& want, const std::string& what) {
+    EXPECT_NEAR(got.x, want.x, eps) << what;
+    EXPECT_NEAR(got.y, want.y, eps) << what;
+    EXPECT_NEAR(got.z, want.z, eps) << what;
+    EXPECT_NEAR(got.w, want.w, eps) << what;
+}
+
+// Press a button, drag by (dx, dy) window pixels (y down), release, back to the centre.
+void addDrag(const std::string& name, const std::string& button, int dx, int dy,
+             std::function<void()> before, std::function<void()> check,
+             const std::string& modifier = "") {
+    static _vec<2, int> from;
+    int b = button == "1" ? 0 : 1;
+    static double movedAt;
+    steps.push_back({name + ": centre",
+                     [] {
+                         moveTo(400, 300);
+                         movedAt = timer.getTime();
+                     },
+                     // Give the motion time to arrive, so that it is not taken for a drag.
+                     [] {
+                         return timer.getTime() - movedAt > 0.3 && mouse.getMove()[0] == 0 &&
+                                mouse.getMove()[1] == 0;
+                     },
+                     [] {}});
+    steps.push_back({name + ": press",
+                     [=] {
+                         if (!modifier.empty()) xdo({"keydown", modifier});
+                         xdo({"mousedown", button});
+                     },
+                     buttonIs(b, INPUT_HELD), [] {}});
+    steps.push_back({name + ": drag",
+                     [=] {
+                         before();
+                         from = mouse.getPos();
+                         moveTo(400 + dx, 300 + dy);
+                     },
+                     movedBy(&from, dx, -dy), check});
+    steps.push_back({name + ": release",
+                     [=] {
+                         xdo({"mouseup", button});
+                         if (!modifier.empty()) xdo({"keyup", modifier});
+                     },
+                     buttonIs(b, INPUT_UP), [] {}});
+}
+
+TEST(RuntimeCamera, MouseDragsMoveTheCamera) {
+    lua_State* L = luaL_newstate();
+    luaL_openlibs(L);
+    lua_pushcfunction(L, luaopen_zelvo);
+    ASSERT_EQ(lua_pcall(L, 0, 0, 0), 0) << lua_tostring(L, -1);
+
+    static _quat<float> rot0;
+    static _vec<3, float> pos0;
+    static float scale0;
+    auto remember = [] {
+        rot0 = sceneRot;
+        pos0 = scenePos;
+        scale0 = sceneLogScale;
+    };
+
+    steps.push_back({"focus",
+                     [] {
+                         window = zt::findOwnWindow();
+                         ASSERT_NE(window, 0u);
+                         moveTo(400, 300);
+                         xdo({"windowfocus", "--sync", winId()});
+                     },
+                     [] { return true; },
+                     [] {
+                         const _vec<2, int>& s = disp.getSize();
+                         EXPECT_EQ(s[0], 800);
+                         EXPECT_EQ(s[1], 600);
+                     }});
+
+    // 3 pixels right and 4 up turns by 5 degrees about (-0.8, 0.6, 0), after the old turn.
+    addDrag("trackball", "1", 3, -4, remember, [] {
+        _quat<float> want = angleAxisToQuat(-0.8f, 0.6f, 0, 5) * rot0;
+        want.normalize();
+        expectQuat(sceneRot, want, "trackball turn");
+        EXPECT_EQ(scenePos, pos0);
+    });
+    // A second turn composes after the first.
+    addDrag("second turn", "1", -10, 0, remember, [] {
+        _quat<float> want = angleAxisToQuat(0, -1, 0, 10) * rot0;
+        want.normalize();
+        expectQuat(sceneRot, want, "second turn");
+    });
+    // Right drag in perspective pans by 25 per window width.
+    addDrag("pan", "3", 80, -30, remember, [] {
+        EXPECT_NEAR(scenePos[0], pos0[0] - 0.1f * 25, eps);
+        EXPECT_NEAR(scenePos[1], pos0[1] - 0.05f * 25, eps);
+        EXPECT_NEAR(scenePos[2], pos0[2], eps);
+        expectQuat(sceneRot, rot0, "pan keeps the turn");
+    });
+    // Shift and the left button: the camera's z by a quarter per pixel upward.
+    addDrag("dolly", "1", 0, -20, remember, [] {
+        EXPECT_NEAR(scenePos[2], pos0[2] + 20 * 0.25f, eps);
+        expectQuat(sceneRot, rot0, "dolly keeps the turn");
+    }, "Shift_L");
+    // Shift and the right button zoom in perspective too.
+    addDrag("perspective zoom", "3", 0, -60, remember, [] {
+        EXPECT_NEAR(sceneLogScale, scale0 + 0.1f, eps);
+        EXPECT_EQ(scenePos, pos0);
+    }, "Shift_L");
+    // Orthographic: a left drag pans so that the scene follows the cursor.
+    addDrag("ortho pan", "1", 80, 0,
+            [&] {
+                sceneOrtho = true;
+                remember();
+            },
+            [] {
+                float k = std::exp(-scale0);
+                EXPECT_NEAR(scenePos[0], pos0[0] - (800.0f / 600.0f) * 0.1f * k, eps);
+                EXPECT_NEAR(scenePos[1], pos0[1], eps);
+            });
+    // Orthographic: a right drag up by a tenth of the height multiplies the scale by e^0.1.
+    addDrag("ortho zoom", "3", 0, -60, remember, [] {
+        EXPECT_NEAR(sceneLogScale, scale0 + 0.1f, eps);
+        EXPECT_EQ(scenePos, pos0);
+        sceneOrtho = false;
+    });
+    // Moving without a button changes nothing.
+    steps.push_back({"no button",
+                     [&] {
+                         remember();
+                         moveTo(420, 320);
+                     },
+                     [] { return mouse.getMove()[0] != 0 || mouse.getMove()[1] != 0; },
+                     [] {
+                         expectQuat(sceneRot, rot0, "no button: turn");
+                         EXPECT_EQ(scenePos, pos0);
+                         EXPECT_EQ(sceneLogScale, scale0);
+                     }});
+
+    lua_getglobal(L, "zelvo");
+    lua_pushcfunction(L, displayStep);
+    lua_setfield(L, -2, "display");
+    lua_getfield(L, -1, "run");
+    ASSERT_EQ(lua_pcall(L, 0, 0, 0), 0) << lua_tostring(L, -1);
+    EXPECT_EQ(current, steps.size()) << "all steps ran";
+    lua_close(L);
+}
+
+} // namespace

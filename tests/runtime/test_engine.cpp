@@ -1,0 +1,279 @@
+// The script runtime driven from C++: console lines, the panic report, the refusal of a
+// second state, and the program system's own-state road with its holders and failures.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <lua.hpp>
+
+#include "base/console.h"
+#include "luaholders.h"
+#include "progsys.h"
+#include "test_env.h"
+#include "zelvomodule.h"
+
+namespace {
+
+lua_State* mainState = nullptr;
+
+class Engine : public ::testing::Environment {
+public:
+    void SetUp() override {
+        mainState = luaL_newstate();
+        luaL_openlibs(mainState);
+        lua_pushcfunction(mainState, luaopen_zelvo);
+        ASSERT_EQ(lua_pcall(mainState, 0, 0, 0), 0) << lua_tostring(mainState, -1);
+    }
+    void TearDown() override { zelvoModule.shutdown(); }
+};
+
+const ::testing::Environment* const engine = ::testing::AddGlobalTestEnvironment(new Engine);
+
+void clearConsole() { con.text[0] = '\0'; }
+std::string consoleText() { return std::string(con.text); }
+
+void writeFile(const std::string& name, const std::string& text) {
+    std::ofstream f(zt::workDir() + "/" + name, std::ios::binary);
+    f << text;
+}
+
+// Runs a console line and returns what it wrote; the stack height must come back.
+std::string runLine(const char* line) {
+    lua_State* L = progSys.getState();
+    int top = L ? lua_gettop(L) : 0;
+    clearConsole();
+    luaInterpreter.exec(line);
+    if (L) {
+        EXPECT_EQ(lua_gettop(L), top) << "stack height after " << line;
+    }
+    return consoleText();
+}
+
+// A holder that records whether it was asked to drop its state, and checks that the state
+// was still open then.
+class TestHolder : public LuaStateHolder {
+public:
+    explicit TestHolder(lua_State* L) : L(L) {}
+    lua_State* heldLuaState() const override { return L; }
+    void dropLuaState() override {
+        lua_pushboolean(L, 1);  // the state is still usable here
+        lua_pop(L, 1);
+        L = nullptr;
+        dropped = true;
+    }
+    lua_State* L;
+    bool dropped = false;
+};
+
+// --- on the interpreter's (borrowed) state ---------------------------------------------
+
+TEST(RuntimeEngine, ConsoleLinesPrintExactly) {
+    ASSERT_EQ(progSys.getState(), mainState);
+    struct Case {
+        const char* line;
+        const char* text;
+    } cases[] = {
+        {"=1+2", "3\n"},
+        {"=zelvo.bitand(12, 10)", "8\n"},
+        {"=zelvo.bitshiftright(-8, 1)", "-4\n"},
+        {"=zelvo.bitshiftleft(1, 33)", "2\n"},
+        {"=zelvo.bitnot(1.9)", "-2\n"},
+        {"=zelvo.bitor(2^40)", "-2147483648\n"},
+        {"answer = 6 * 7", ""},
+        {"=answer", "42\n"},
+        {"return 1, 2, 3", ""},
+        {"print('a', nil)", "a\tnil\n"},
+        {"=1+",
+         "exec got error: for including script code:\nprint(tostring(1+))\n\n we got some "
+         "errors:\n[string \"script\"]:1: unexpected symbol near ')'\n\n\n"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(runLine(c.line), c.text) << c.line;
+}
+
+TEST(RuntimeEngine, ConsoleLineErrorIsReportedWithTraceback) {
+    std::string text = runLine("local function f() error('line boom') end f()");
+    EXPECT_EQ(text.find("[string \"script\"]:1: line boom\nstack traceback:\n\t[C]: in function 'error'\n"), 0u)
+        << text;
+    EXPECT_NE(text.find("in function 'f'"), std::string::npos) << text;
+    ASSERT_FALSE(text.empty());
+    EXPECT_NE(text.back(), '\n') << "no line end is added after the traceback";
+}
+
+TEST(RuntimeEngine, SecondStateIsRefused) {
+    lua_State* other = luaL_newstate();
+    luaL_openlibs(other);
+    lua_pushcfunction(other, luaopen_zelvo);
+    ASSERT_NE(lua_pcall(other, 0, 0, 0), 0);
+    EXPECT_STREQ(lua_tostring(other, -1), "zelvo is already loaded in another Lua state");
+    lua_getglobal(other, "zelvo");
+    EXPECT_TRUE(lua_isnil(other, -1)) << "nothing was built in the refused state";
+    lua_close(other);
+    EXPECT_EQ(progSys.getState(), mainState);
+    EXPECT_TRUE(progSys.isBorrowed());
+}
+
+TEST(RuntimeEngine, PanicWritesTheTopValuesThatExist) {
+    struct Case {
+        std::vector<std::string> push;  // "s:text", "n:number", "b", "t"
+        const char* text;
+    } cases[] = {
+        {{}, "Lua Paniced!\n"},
+        {{"s:only"}, "Lua Paniced!\nonly\n"},
+        {{"n:1", "s:top"}, "Lua Paniced!\ntop\n1\n"},
+        {{"s:below", "b", "t"}, "Lua Paniced!\ntable\nboolean\n"},
+        {{"n:2.5", "s:x", "s:y"}, "Lua Paniced!\ny\nx\n"},
+    };
+    for (const Case& c : cases) {
+        lua_State* L = luaL_newstate();
+        for (const std::string& p : c.push) {
+            if (p[0] == 's') lua_pushstring(L, p.c_str() + 2);
+            if (p[0] == 'n') lua_pushnumber(L, atof(p.c_str() + 2));
+            if (p[0] == 'b') lua_pushboolean(L, 1);
+            if (p[0] == 't') lua_newtable(L);
+        }
+        clearConsole();
+        EXPECT_EQ(panic(L), 0);
+        EXPECT_EQ(consoleText(), c.text);
+        lua_close(L);
+    }
+}
+
+TEST(RuntimeEngine, KillForgetsABorrowedStateWithoutClosingIt) {
+    TestHolder holder(mainState);
+    progSys.kill();
+    EXPECT_EQ(progSys.getState(), nullptr);
+    EXPECT_FALSE(holder.dropped) << "holders of a borrowed state keep it";
+    ASSERT_EQ(luaL_dostring(mainState, "return zelvo.bitor(1, 2)"), 0);
+    EXPECT_EQ(lua_tointeger(mainState, -1), 3);
+    lua_pop(mainState, 1);
+    EXPECT_EQ(runLine("=1"), "exec got error: couldn't find the lua state\n");
+}
+
+// --- own states -------------------------------------------------------------------------
+
+TEST(RuntimeEngine, OwnStateRunsTheScriptWithItsArguments) {
+    writeFile("args.lua",
+              "print('own ran', ...)\n"
+              "print(zelvo.run == nil, print == zelvo.print, os.exit == zelvo.exit,\n"
+              "      package.loaded.zelvo == zelvo, package.loaded.gl == gl, type(zelvo.thread))\n");
+    clearConsole();
+    progSys.init("args.lua", {"a", "b"});
+    EXPECT_EQ(consoleText(), "own ran\ta\tb\ntrue\ttrue\ttrue\ttrue\ttrue\ttable\n");
+    ASSERT_NE(progSys.getState(), nullptr);
+    EXPECT_NE(progSys.getState(), mainState);
+    EXPECT_FALSE(progSys.isBorrowed());
+    EXPECT_EQ(lua_gettop(progSys.getState()), 0) << "the chunk and its results are gone";
+    EXPECT_EQ(runLine("=select('#', ...)"), "0\n");
+    progSys.kill();
+}
+
+TEST(RuntimeEngine, KillMakesEveryHolderOfAnOwnStateDropIt) {
+    writeFile("holders.lua", "co = coroutine.create(function() end)\n");
+    progSys.init("holders.lua", {});
+    lua_State* L = progSys.getState();
+    ASSERT_NE(L, nullptr);
+    lua_getglobal(L, "co");
+    lua_State* co = lua_tothread(L, -1);
+    lua_pop(L, 1);
+    ASSERT_NE(co, nullptr);
+
+    TestHolder ofState(L), ofCoroutine(co), ofInterpreter(mainState);
+    {
+        TestHolder gone(L);  // a holder that is gone is never asked
+    }
+    progSys.kill();
+    EXPECT_TRUE(ofState.dropped);
+    EXPECT_TRUE(ofCoroutine.dropped) << "a coroutine belongs to its state";
+    EXPECT_FALSE(ofInterpreter.dropped) << "another state is not touched";
+    EXPECT_EQ(progSys.getState(), nullptr);
+}
+
+TEST(RuntimeEngine, OwnStateFailuresAreReported) {
+    struct Case {
+        const char* name;
+        const char* text;  // nullptr: no file
+        const char* report;
+        bool stays;
+    } cases[] = {
+        {"missing.lua", nullptr, "ProgSys::init failed: failed to load the file missing.lua\n", false},
+        {"bad.lua", "x = = 1",
+         "for including script code:\nx = = 1\n\n we got some errors:\n[string \"script\"]:1: "
+         "unexpected symbol near '='\n\nProgSys::init failed: loadFile failed\n",
+         false},
+    };
+    for (const Case& c : cases) {
+        if (c.text) writeFile(c.name, c.text);
+        clearConsole();
+        progSys.init(c.name, {});
+        EXPECT_EQ(consoleText(), c.report) << c.name;
+        EXPECT_EQ(progSys.getState() != nullptr, c.stays) << c.name;
+        progSys.kill();
+    }
+
+    writeFile("raises.lua", "error('start boom')");
+    clearConsole();
+    progSys.init("raises.lua", {});
+    std::string text = consoleText();
+    EXPECT_EQ(text.find("[string \"script\"]:1: start boom\nstack traceback:\n"), 0u) << text;
+    const std::string tail = "lua_pcall got error during ProgSys::runBase\n";
+    ASSERT_GE(text.size(), tail.size());
+    EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+    EXPECT_NE(progSys.getState(), nullptr) << "a failing start script leaves the runtime up";
+    EXPECT_EQ(lua_gettop(progSys.getState()), 0);
+    progSys.kill();
+}
+
+// The display step: a found function runs; a missing one (also a zelvo that is no table)
+// kills silently; a failing lookup counts as a failing display function.
+TEST(RuntimeEngine, DisplayFunctionRunsOrTheRuntimeIsKilled) {
+    struct Case {
+        const char* script;
+        int frames;
+        bool alive;
+        const char* reportStart;  // nullptr: nothing written
+    } cases[] = {
+        {"n = 0 function zelvo.display() n = n + 1 end", 3, true, nullptr},
+        {"zelvo.display = 5", 1, false, nullptr},
+        {"zelvo = 5", 1, false, nullptr},
+        {"zelvo.display = nil setmetatable(zelvo, {__index = function() error('lookup boom') end})", 1,
+         false, "[string \"script\"]:1: lookup boom\nstack traceback:\n"},
+        {"function zelvo.display() error('display boom') end", 1, false,
+         "[string \"script\"]:1: display boom\nstack traceback:\n"},
+    };
+    const std::string failLine =
+        "lua_pcall got error during ZelvoModule::displayFunc running zelvo.display\n";
+    for (const Case& c : cases) {
+        writeFile("display.lua", c.script);
+        progSys.init("display.lua", {});
+        ASSERT_NE(progSys.getState(), nullptr) << c.script;
+        clearConsole();
+        for (int i = 0; i < c.frames; ++i) zelvoModule.displayFunc();
+        std::string text = consoleText();
+        EXPECT_EQ(progSys.getState() != nullptr, c.alive) << c.script;
+        if (!c.reportStart) {
+            EXPECT_EQ(text, "") << c.script;
+        } else {
+            EXPECT_EQ(text.find(c.reportStart), 0u) << text;
+            ASSERT_GE(text.size(), failLine.size());
+            EXPECT_EQ(text.substr(text.size() - failLine.size()), failLine) << text;
+            EXPECT_EQ(text.find(failLine), text.size() - failLine.size()) << "reported once";
+        }
+        if (c.alive) {
+            lua_State* L = progSys.getState();
+            lua_getglobal(L, "n");
+            EXPECT_EQ(lua_tointeger(L, -1), c.frames);
+            lua_pop(L, 1);
+            EXPECT_EQ(lua_gettop(L), 0);
+        }
+        // Killed: later frames call nothing and write nothing.
+        clearConsole();
+        if (!c.alive) zelvoModule.displayFunc();
+        EXPECT_EQ(consoleText(), "");
+        progSys.kill();
+    }
+}
+
+} // namespace
