@@ -58,7 +58,10 @@ function(zelvo_gtest)
   endif()
   set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${env};${T_ENV}" TIMEOUT ${T_TIMEOUT})
   if(T_XINPUT)
-    set_tests_properties(${T_NAME} PROPERTIES RESOURCE_LOCK xinput)
+    # Alone, not only apart from each other: with no window manager SDL gives every window
+    # it shows the input focus, so a window opened by any test running beside this one
+    # would take its keys.
+    set_tests_properties(${T_NAME} PROPERTIES RESOURCE_LOCK xinput RUN_SERIAL TRUE)
   endif()
 endfunction()
 
@@ -80,7 +83,10 @@ function(zelvo_lua_test)
   endif()
   set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${env};${T_ENV}" TIMEOUT ${T_TIMEOUT})
   if(T_XINPUT)
-    set_tests_properties(${T_NAME} PROPERTIES RESOURCE_LOCK xinput)
+    # Alone, not only apart from each other: with no window manager SDL gives every window
+    # it shows the input focus, so a window opened by any test running beside this one
+    # would take its keys.
+    set_tests_properties(${T_NAME} PROPERTIES RESOURCE_LOCK xinput RUN_SERIAL TRUE)
   endif()
 endfunction()
 

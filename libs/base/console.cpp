@@ -19,15 +19,14 @@ static bool conConstructed = false;
 Console::Console()
     : historyPos(0), inputLen(0), history(), input(), text(), savedKeyboard(nullptr),
       keyboardGrabbed(false), interpreter(nullptr), mutex(false),
-#ifdef ZELVO_CONSOLE_HAS_FONT
       font(),
-#endif
       visible(false), idleVisible(false), width(0), height(0), idledrop(0), droptime(0),
       droptype(0), dropStyle(0), dropStart(0), dropProgress(0) {
     if (this == &con) conConstructed = true;
 }
 
 Console::~Console() {
+    shutdown();
     if (this == &con) conConstructed = false;
 }
 
@@ -119,4 +118,3 @@ void CFunc_consoleLogging(int argc, char** argv) {
     consoleLogger.Enable(!consoleLogger.enabled);
 }
 
-static CVarw cv_consoleLogging(0, 0, "log", CFunc_consoleLogging);

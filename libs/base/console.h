@@ -7,10 +7,7 @@
 #include <vector>
 
 #include "system/mutex.h"
-#if __has_include("base/texture.h")
 #include "base/texture.h"
-#define ZELVO_CONSOLE_HAS_FONT 1
-#endif
 
 class PKeyboardHandler;
 
@@ -59,9 +56,7 @@ public:
     bool keyboardGrabbed;
     ConsoleInterpreter* interpreter;
     Mutex mutex;
-#ifdef ZELVO_CONSOLE_HAS_FONT
     Texture font;
-#endif
     bool visible;
     bool idleVisible;
     int width;
