@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <time.h>
 
+#include <climits>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -70,7 +72,7 @@ protected:
             if (kbd.getKeyDownQueueSize() || mouse.getMove() != _vec<2, int>(0, 0))
                 quietSince = now();
             return now() - quietSince < 0.2;
-        });
+        }, INT_MAX);
     }
 
     // Runs frames until step returns true (then one frame more is not run) or the time is up;
@@ -81,7 +83,7 @@ protected:
         runFrames([&](int) {
             done = step();
             return !done && now() < end;
-        });
+        }, INT_MAX);
         return done;
     }
 
@@ -318,7 +320,7 @@ TEST_F(DesktopInput, ClosingTheWindowEndsTheLoopAfterThatFrame) {
         frames = n + 1;
         if (osxSys.exitRequested && sawExit < 0) sawExit = n;
         return now() < end;
-    });
+    }, INT_MAX);
     ASSERT_GE(sawExit, 0) << "the close never arrived";
     EXPECT_EQ(frames, sawExit + 1);  // that turn's frame was the last one
     EXPECT_NE(osxSys.window, nullptr);
