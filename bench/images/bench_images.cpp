@@ -74,18 +74,23 @@ void writePng(const std::string& path, const std::vector<unsigned char>& rgb) {
     fclose(f);
 }
 
-void writeTiff(const std::string& path, const std::vector<unsigned char>& rgb, int compression) {
+void writeTiff(const std::string& path, const std::vector<unsigned char>& pixels, int compression,
+               int samples = 3) {
     TIFF* t = TIFFOpen(path.c_str(), "w");
     TIFFSetField(t, TIFFTAG_IMAGEWIDTH, W);
     TIFFSetField(t, TIFFTAG_IMAGELENGTH, H);
-    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, samples);
+    if (samples == 4) {
+        const uint16_t extra[] = {EXTRASAMPLE_ASSOCALPHA};
+        TIFFSetField(t, TIFFTAG_EXTRASAMPLES, 1, extra);
+    }
     TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
     TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
     TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
     TIFFSetField(t, TIFFTAG_COMPRESSION, compression);
     TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 16);
     for (int y = 0; y < H; ++y)
-        TIFFWriteScanline(t, const_cast<unsigned char*>(&rgb[size_t(y) * W * 3]), y, 0);
+        TIFFWriteScanline(t, const_cast<unsigned char*>(&pixels[size_t(y) * W * samples]), y, 0);
     TIFFClose(t);
 }
 
@@ -252,6 +257,13 @@ int main(int argc, char** argv) {
     writePng(dir + "/a.png", rgb);
     writeTiff(dir + "/a.tif", rgb, COMPRESSION_NONE);
     writeTiff(dir + "/lzw.tif", rgb, COMPRESSION_LZW);
+    {
+        // Associated alpha is passed through unchanged: colour never above alpha.
+        auto rgba = picture(W, H, 4);
+        for (size_t i = 3; i < rgba.size(); i += 4)
+            rgba[i] = 255;
+        writeTiff(dir + "/rgba.tif", rgba, COMPRESSION_NONE, 4);
+    }
     writeTga(dir + "/a.tga", rgb);
     writeBmp(dir + "/a.bmp", rgb);
     writePpm(dir + "/a.ppm", rgb);
@@ -261,7 +273,9 @@ int main(int argc, char** argv) {
     std::vector<Case> cases = {
         {"JPEG 2048x2048 RGB q90", "libjpeg", dir + "/a.jpg", directJpeg, rgbBytes, 0.95},
         {"PNG 2048x2048 RGB", "libpng", dir + "/a.png", directPng, rgbBytes, 0.95},
+        // libtiff gives RGBA; three-sample files are compacted to RGB afterwards.
         {"TIFF 2048x2048 RGB raw", "libtiff", dir + "/a.tif", directTiff, 0, 0.95},
+        {"TIFF 2048x2048 RGBA raw", "libtiff", dir + "/rgba.tif", directTiff, size_t(W) * H * 4, 0.95},
         {"TIFF 2048x2048 RGB LZW", "libtiff", dir + "/lzw.tif", directTiff, 0, 0.95},
         {"TGA 2048x2048 24-bit", "stb_image", dir + "/a.tga", stb, rgbBytes, 1.0},
         {"BMP 2048x2048 24-bit", "stb_image", dir + "/a.bmp", stb, rgbBytes, 1.0},
@@ -293,7 +307,7 @@ int main(int argc, char** argv) {
         printf("%-24s %10.2f %10.2f %-10s %7.3f >= %.2f%s%s\n", c.label, o * 1e3, t * 1e3, c.them,
                ratio, c.goal, ratio < c.goal ? "  MISSED" : "", same ? "" : "  (outputs differ!)");
     }
-    for (const char* f : {"a.jpg", "a.png", "a.tif", "lzw.tif", "a.tga", "a.bmp", "a.ppm"})
+    for (const char* f : {"a.jpg", "a.png", "a.tif", "lzw.tif", "rgba.tif", "a.tga", "a.bmp", "a.ppm"})
         unlink((dir + "/" + f).c_str());
     rmdir(dir.c_str());
     printf("ratio = their median time / our median time over %d rounds; %d goal(s) missed\n", rounds, missed);

@@ -74,8 +74,10 @@ bool decodePng(PngJob* job, FILE* file) {
         job->why = " failed to alloc imgdata buffer ";
         return false;
     }
-    // Zeroed: each pass of an interlaced file adds its pixels to the rows read so far.
-    job->pixels = static_cast<unsigned char*>(calloc(static_cast<size_t>(h), rowLength));
+    // Each pass of an interlaced file adds its pixels to the rows read so far, so those
+    // start from zero; a plain file writes every row whole.
+    job->pixels = static_cast<unsigned char*>(passes > 1 ? calloc(static_cast<size_t>(h), rowLength)
+                                                         : malloc(static_cast<size_t>(h) * rowLength));
     if (!job->pixels) {
         job->why = " failed to alloc imgdata buffer ";
         return false;
