@@ -2,6 +2,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "osxsystem/windowlayer.h"
@@ -124,6 +125,84 @@ TEST_F(WindowLayer, KeysBecomeRawKeysRepeatsOrModifierChanges) {
         EXPECT_EQ(e.keyCode, c.keyCode) << "scancode " << c.scancode;
         EXPECT_EQ(e.modifiers, c.modifiers) << "scancode " << c.scancode;
     }
+}
+
+TEST_F(WindowLayer, ButtonsWheelAndWindowEventsCarryTheirParameters) {
+    auto pushButton = [this](Uint32 type, Uint8 button, int x, int y) {
+        SDL_Event e = {};
+        e.type = type;
+        e.button.windowID = sdlId;
+        e.button.button = button;
+        e.button.x = x;
+        e.button.y = y;
+        SDL_PushEvent(&e);
+    };
+    auto pushWheel = [this](Sint32 x, Sint32 y, Uint32 direction) {
+        SDL_Event e = {};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.windowID = sdlId;
+        e.wheel.x = x;
+        e.wheel.y = y;
+        e.wheel.direction = direction;
+        SDL_PushEvent(&e);
+    };
+    auto pushWindow = [this](Uint8 event) {
+        SDL_Event e = {};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = sdlId;
+        e.window.event = event;
+        SDL_PushEvent(&e);
+    };
+    pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 4, 9);
+    pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 5, 9);
+    pushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 6, 9);
+    pushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_MIDDLE, 7, 9);
+    pushWheel(0, 2, SDL_MOUSEWHEEL_NORMAL);
+    pushWheel(0, 1, SDL_MOUSEWHEEL_FLIPPED);
+    pushWheel(3, 0, SDL_MOUSEWHEEL_NORMAL);
+    pushWindow(SDL_WINDOWEVENT_SIZE_CHANGED);
+    pushWindow(SDL_WINDOWEVENT_CLOSE);
+
+    struct Expect {
+        uint32_t cls, kind, buttons;
+        float x;
+        int axis;
+        int32_t delta;
+    };
+    const Expect expected[] = {
+        {kWinEventClassMouse, kWinEventMouseDown, 2, 4, 0, 0},
+        {kWinEventClassMouse, kWinEventMouseDown, 6, 5, 0, 0},
+        {kWinEventClassMouse, kWinEventMouseUp, 4, 6, 0, 0},
+        {kWinEventClassMouse, kWinEventMouseUp, 0, 7, 0, 0},
+        {kWinEventClassMouse, kWinEventMouseWheelMoved, 0, 0, kWinWheelAxisY, 2},
+        {kWinEventClassMouse, kWinEventMouseWheelMoved, 0, 0, kWinWheelAxisY, -1},
+        {kWinEventClassMouse, kWinEventMouseWheelMoved, 0, 0, kWinWheelAxisX, 3},
+        {kWinEventClassWindow, kWinEventWindowBoundsChanged, 0, 0, 0, 0},
+        {kWinEventClassWindow, kWinEventWindowClose, 0, 0, 0, 0},
+    };
+    int i = 0;
+    for (const Expect& x : expected) {
+        SCOPED_TRACE("event " + std::to_string(i++));
+        WinEvent e;
+        ASSERT_TRUE(next(&e));
+        EXPECT_EQ(e.eventClass, x.cls);
+        EXPECT_EQ(e.kind, x.kind);
+        EXPECT_EQ(e.window, window);
+        if (x.cls == kWinEventClassMouse) {
+            EXPECT_EQ(e.buttons, x.buttons);
+            if (x.kind != kWinEventMouseWheelMoved) {
+                EXPECT_FLOAT_EQ(e.mouseX, x.x);
+                EXPECT_FLOAT_EQ(e.mouseY, 9);
+            } else {
+                EXPECT_EQ(e.wheelAxis, x.axis);
+                EXPECT_EQ(e.wheelDelta, x.delta);
+            }
+        }
+    }
+    WinRect r;
+    winGetWindowBounds(window, &r);
+    EXPECT_EQ(r.right - r.left, 160);
+    EXPECT_EQ(r.bottom - r.top, 120);
 }
 
 TEST_F(WindowLayer, HandlersRunNewestFirstAndPassEventsOn) {
