@@ -250,7 +250,6 @@ bool ObjFile::parseMaterials(const char* text, int length, ObjFileSource& src) {
     const char* end = text + length;
     const bool fast = pointIsDecimalSeparator();
     const char* p = text;
-    float scratch[3];
     for (;;) {
         ObjFileMaterial* last = materials.empty() ? nullptr : materials.back().get();
         char c = *p;
@@ -264,25 +263,29 @@ bool ObjFile::parseMaterials(const char* text, int length, ObjFileSource& src) {
             p = readString(p, end, m->name);
             materials.push_back(std::move(m));
         } else if (c == 'K' && (p[1] == 'a' || p[1] == 'd' || p[1] == 's')) {
-            float* dst = scratch;
-            if (last) dst = p[1] == 'a' ? last->Ka : p[1] == 'd' ? last->Kd : last->Ks;
-            if (last)
-                p = readFloats(p, end, dst, 3, fast);
-            else
+            if (!last) {
                 p = nextLine(p);
-        } else if (std::strncmp(p, "illum", 5) == 0) {
-            const char* start;
-            int len;
-            const char* q = takeToken(skipBlanks(skipKeyword(p)), &start, &len);
-            if (last && len > 0) {
-                char buf[maxToken + 1];
-                std::memcpy(buf, start, static_cast<size_t>(len));
-                buf[len] = '\0';
-                // atoi, with values beyond int clamped instead of undefined
-                long v = std::strtol(buf, nullptr, 10);
-                last->illum = v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v);
+            } else {
+                float* colour = p[1] == 'a' ? last->Ka : p[1] == 'd' ? last->Kd : last->Ks;
+                p = readFloats(p, end, colour, 3, fast);
             }
-            p = nextLine(q);
+        } else if (std::strncmp(p, "illum", 5) == 0) {
+            if (!last) {
+                p = nextLine(p);
+            } else {
+                const char* start;
+                int len;
+                const char* q = takeToken(skipBlanks(skipKeyword(p)), &start, &len);
+                if (len > 0) {
+                    char buf[maxToken + 1];
+                    std::memcpy(buf, start, static_cast<size_t>(len));
+                    buf[len] = '\0';
+                    // atoi, with values beyond int clamped instead of undefined
+                    long v = std::strtol(buf, nullptr, 10);
+                    last->illum = v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v);
+                }
+                p = nextLine(q);
+            }
         } else if (c == 'N' && p[1] == 's') {
             if (last)
                 p = readFloats(p, end, &last->Ns, 1, fast);

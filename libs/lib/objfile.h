@@ -53,8 +53,8 @@ class ObjFile;
 
 // How the reader reaches what a model's text names: the MTL files of "mtllib" lines and
 // the textures of "map_Kd" lines. The default reads MTL files from disk (relative to the
-// working directory) and loads textures into the current OpenGL context; the tests, the
-// fuzzer and the benchmark give their own to read without a window.
+// working directory) and loads textures into the current OpenGL context; the tests and the
+// fuzzer give their own to read without a window or without files.
 class ObjFileSource {
 public:
     virtual ~ObjFileSource();
