@@ -237,3 +237,22 @@ TEST_F(WindowLayer, HandlersRunNewestFirstAndPassEventsOn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WindowLayerFormat, AFormatNoVisualOffersGivesAWindowWithoutAFormatOrContext) {
+    // 16 bits a channel: the 24-bit screen has no such visual.
+    const WinRect content = {960, 450, 960 + 64, 450 + 64};
+    const WinPixelFormatAttributes a = {16, 16, 16, 16, 32, true, true};
+    const WinPixelFormat* pf = reinterpret_cast<const WinPixelFormat*>(&content);
+    WinWindow* w = winCreateWindow(content, a, &pf);
+    ASSERT_NE(w, nullptr) << winGetError();
+    EXPECT_EQ(pf, nullptr);
+    EXPECT_NE(std::string(winGetError()), "");
+    EXPECT_EQ(winCreateContext(w), nullptr);
+    EXPECT_EQ(winContextCount(), 0);
+    winReleaseWindow(w);
+    EXPECT_EQ(winWindowCount(), 0);
+}
+
+}  // namespace
