@@ -116,6 +116,8 @@ int main() {
     printf("frame: empty frame of the platform loop %.1f us, bare SDL poll+swap %.1f us "
            "(%dx%d, %d frames x %d rounds)\n",
            median(platform) * 1e6, median(bare) * 1e6, width, height, frames, rounds);
-    printf("frame: ratio platform/bare %.3f (median of rounds; goal <= 1.05)\n", median(ratio));
+    printf("frame: ratio platform/bare %.3f (median of the rounds' ratios; of the median "
+           "times %.3f; goal <= 1.05)\n",
+           median(ratio), median(platform) / median(bare));
     return 0;
 }
