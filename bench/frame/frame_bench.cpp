@@ -1,5 +1,7 @@
 // Cost of an empty frame of the desktop system's loop against a bare SDL loop that polls one
-// event and swaps, measured side by side in one run (same window size, same pixel format).
+// event and swaps, measured side by side in one run: both windows (same size, same pixel
+// format) stay open and short blocks of frames alternate between them, so that a change in
+// the machine's load falls on both alike.
 #include <SDL2/SDL.h>
 #include <time.h>
 
@@ -12,9 +14,9 @@
 namespace {
 
 const int width = 720, height = 480;
-const int warmup = 200;
-const int frames = 3000;
-const int rounds = 7;
+const int warmup = 300;
+const int blockFrames = 300;
+const int blocks = 40;  // per side
 
 double now() {
     timespec t;
@@ -29,24 +31,22 @@ void emptyFrame() {
 }
 
 // Seconds per frame of the platform loop with an empty callback.
-double platformLoop() {
-    osxSys.setInitSize(_vec<2, int>(width, height));
-    osxSys.init();
-    platformFrames = 0;
-    platformLimit = warmup;
-    osxSys.loop(emptyFrame);
+double platformBlock(int n) {
+    winSetCurrentContext(osxSys.aglContext);
     osxSys.exitRequested = false;
     platformFrames = 0;
-    platformLimit = frames;
+    platformLimit = n;
     const double start = now();
     osxSys.loop(emptyFrame);
-    const double t = (now() - start) / frames;
-    osxSys.shutdown();
-    return t;
+    return (now() - start) / n;
 }
 
-// Seconds per frame of the bare loop: one SDL_PollEvent, then the swap.
-double bareLoop() {
+struct Bare {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+};
+
+bool openBare(Bare* b) {
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
@@ -58,33 +58,27 @@ double bareLoop() {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-    SDL_Window* w = SDL_CreateWindow("", 152, 144, width, height,
-                                     SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
-    if (!w) {
+    b->window = SDL_CreateWindow("", 0, height + 16, width, height,
+                                 SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+    if (b->window) b->context = SDL_GL_CreateContext(b->window);
+    if (!b->context) {
         fprintf(stderr, "bench_frame: %s\n", SDL_GetError());
-        return -1;
-    }
-    SDL_GLContext c = SDL_GL_CreateContext(w);
-    if (!c) {
-        fprintf(stderr, "bench_frame: %s\n", SDL_GetError());
-        SDL_DestroyWindow(w);
-        return -1;
+        return false;
     }
     SDL_GL_SetSwapInterval(0);
+    return true;
+}
+
+// Seconds per frame of the bare loop: one SDL_PollEvent, then the swap.
+double bareBlock(const Bare& b, int n) {
+    SDL_GL_MakeCurrent(b.window, b.context);
     SDL_Event e;
-    for (int i = 0; i < warmup; ++i) {
-        SDL_PollEvent(&e);
-        SDL_GL_SwapWindow(w);
-    }
     const double start = now();
-    for (int i = 0; i < frames; ++i) {
+    for (int i = 0; i < n; ++i) {
         SDL_PollEvent(&e);
-        SDL_GL_SwapWindow(w);
+        SDL_GL_SwapWindow(b.window);
     }
-    const double t = (now() - start) / frames;
-    SDL_GL_DeleteContext(c);
-    SDL_DestroyWindow(w);
-    return t;
+    return (now() - start) / n;
 }
 
 double median(std::vector<double> v) {
@@ -96,28 +90,39 @@ double median(std::vector<double> v) {
 
 int main() {
     sysBindSingletons();
-    // The platform's window layer starts SDL's video first; the bare loop shares it.
-    std::vector<double> platform, bare, ratio;
-    for (int r = 0; r < rounds; ++r) {
-        // Alternate the order so that neither side always runs on a warmer machine.
+    // Both windows wholly on the screen and apart: presenting a covered or clipped window
+    // costs less.
+    osxSys.setInitPos(_vec<2, int>(0, 0));
+    osxSys.setInitSize(_vec<2, int>(width, height));
+    osxSys.init();  // starts SDL's video, which the bare loop shares
+    Bare bare;
+    if (!openBare(&bare)) return 1;
+    platformBlock(warmup);
+    bareBlock(bare, warmup);
+
+    std::vector<double> platform, plain, ratio;
+    for (int i = 0; i < blocks; ++i) {
+        // Alternate which side goes first in a pair.
         double p, b;
-        if (r % 2 == 0) {
-            p = platformLoop();
-            b = bareLoop();
+        if (i % 2 == 0) {
+            p = platformBlock(blockFrames);
+            b = bareBlock(bare, blockFrames);
         } else {
-            b = bareLoop();
-            p = platformLoop();
+            b = bareBlock(bare, blockFrames);
+            p = platformBlock(blockFrames);
         }
-        if (p <= 0 || b <= 0) return 1;
         platform.push_back(p);
-        bare.push_back(b);
+        plain.push_back(b);
         ratio.push_back(p / b);
     }
+    SDL_GL_DeleteContext(bare.context);
+    SDL_DestroyWindow(bare.window);
+    osxSys.shutdown();
+
     printf("frame: empty frame of the platform loop %.1f us, bare SDL poll+swap %.1f us "
-           "(%dx%d, %d frames x %d rounds)\n",
-           median(platform) * 1e6, median(bare) * 1e6, width, height, frames, rounds);
-    printf("frame: ratio platform/bare %.3f (median of the rounds' ratios; of the median "
-           "times %.3f; goal <= 1.05)\n",
-           median(ratio), median(platform) / median(bare));
+           "(%dx%d, %d blocks of %d frames a side, medians)\n",
+           median(platform) * 1e6, median(plain) * 1e6, width, height, blocks, blockFrames);
+    printf("frame: ratio platform/bare %.3f (median of the paired blocks' ratios; goal <= 1.05)\n",
+           median(ratio));
     return 0;
 }
