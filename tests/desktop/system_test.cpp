@@ -72,7 +72,7 @@ protected:
     }
 };
 
-TEST_F(DesktopSystem, ResetStateOpensTheDocumentedWindowAndSetInitSizeChangesIt) {
+TEST_F(DesktopSystem, ResetStateOpens720x480At152x144AndSetInitSizeChangesTheSize) {
     osxSys.shutdown();  // the reset state: nothing set
     ASSERT_EQ(osxSys.initSize, (_vec<2, int>(720, 480)));
     ASSERT_EQ(osxSys.initPos, (_vec<2, int>(152, 144)));
