@@ -28,10 +28,11 @@ bool endsWith(const std::string& s, const std::string& tail) {
 }
 
 // What the rest of the frame sees of a few keys, recorded by the frame callback.
-signed char seenE = -1, seenQ = -1;
+signed char seenE = -1, seenQ = -1, seenBackquote = -1;
 void recordKeys() {
     seenE = kbd.getKeyState('e');
     seenQ = kbd.getKeyState('q');
+    seenBackquote = kbd.getKeyState('`');
 }
 
 class Engine : public ::testing::Environment {
@@ -148,6 +149,8 @@ TEST(BaseDoLoop, ShownConsoleHidesEveryKeyFromTheRestOfTheFrame) {
     zt::press({'`'});
     zt::frame();
     EXPECT_FALSE(con.visible);
+    EXPECT_EQ(seenBackquote, INPUT_PRESSED);
+    EXPECT_EQ(std::string(con.input), "qe") << "typed while shown; the backquote is not added";
     zt::release({'`'});
     base.frameCallback = nullptr;
     releaseAll();

@@ -21,6 +21,16 @@ AllocCount::~AllocCount() { counting = false; }
 long AllocCount::allocations() const { return count; }
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer owns the allocators; it reports every allocation (C and C++) to a hook.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(
+    void (*malloc_hook)(const volatile void*, size_t), void (*free_hook)(const volatile void*));
+namespace {
+void onAlloc(const volatile void*, size_t) { note(); }
+void onFree(const volatile void*) {}
+const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks(onAlloc, onFree);
+}
+#else
 void* operator new(std::size_t n) {
     note();
     void* p = std::malloc(n ? n : 1);
@@ -33,9 +43,8 @@ void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
-// The sanitizers bring their own C allocator; elsewhere glibc's is wrapped so that
-// allocations made inside the library (stdio buffers, strdup) count as well.
-#if !defined(__SANITIZE_ADDRESS__)
+// glibc's C allocator is wrapped too, so that allocations made inside the C library (stdio
+// buffers, for one) count as well.
 extern "C" {
 void* __libc_malloc(size_t);
 void* __libc_calloc(size_t, size_t);
