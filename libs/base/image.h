@@ -12,7 +12,7 @@ class Image {
 public:
     Image() { reset(); }
     // A zeroed image of `size`; an image without data when the size is outside the cap
-    // or the pixel size is not positive.
+    // or the pixel size is not 1 to 128 bits.
     Image(const _vec<2, int>& size, int bitsPerPixel);
     virtual ~Image();
     Image(const Image&) = delete;
