@@ -22,6 +22,10 @@ set(ZELVO_TEST_DATA ${CMAKE_SOURCE_DIR}/tests/data)
 if(ZELVO_SANITIZE)
   execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libasan.so
     OUTPUT_VARIABLE ZELVO_ASAN_RUNTIME OUTPUT_STRIP_TRAILING_WHITESPACE)
+  # lua5.1 is a C program: without the C++ runtime loaded before the plug-in, the sanitizer
+  # finds no __cxa_throw to forward to and stops at the first C++ exception.
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libstdc++.so
+    OUTPUT_VARIABLE ZELVO_CXX_RUNTIME OUTPUT_STRIP_TRAILING_WHITESPACE)
 endif()
 
 function(zelvo_test_env name out)
@@ -69,7 +73,7 @@ function(zelvo_lua_test)
   cmake_parse_arguments(T "XINPUT;OWNDISPLAY" "NAME;SCRIPT;TIMEOUT" "ARGS;ENV" ${ARGN})
   zelvo_test_env(${T_NAME} env)
   if(ZELVO_SANITIZE)
-    list(APPEND env "LD_PRELOAD=${ZELVO_ASAN_RUNTIME}" "ASAN_OPTIONS=detect_leaks=0")
+    list(APPEND env "LD_PRELOAD=${ZELVO_ASAN_RUNTIME} ${ZELVO_CXX_RUNTIME}" "ASAN_OPTIONS=detect_leaks=0")
   endif()
   get_filename_component(script ${T_SCRIPT} ABSOLUTE)
   set(display_wrapper)
