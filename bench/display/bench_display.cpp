@@ -49,19 +49,30 @@ double bareFrame() {
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    SDL_GL_SetAttribute(SDL_GL_ACCELERATED_VISUAL, -1);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_Window* w = SDL_CreateWindow("bare", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                     800, 600, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
-    SDL_GLContext ctx = w ? SDL_GL_CreateContext(w) : nullptr;
+    // The engine's pixel format: depth 32, else 24; frames presented as fast as made.
+    SDL_Window* w = nullptr;
+    SDL_GLContext ctx = nullptr;
+    for (int depth : {32, 24}) {
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depth);
+        w = SDL_CreateWindow("bare", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 800, 600,
+                             SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+        ctx = w ? SDL_GL_CreateContext(w) : nullptr;
+        if (ctx) break;
+        if (w) SDL_DestroyWindow(w);
+        w = nullptr;
+    }
     if (!ctx) {
         fprintf(stderr, "SDL: %s\n", SDL_GetError());
         return -1;
     }
+    SDL_GL_SetSwapInterval(0);
     std::vector<double> stamps;
     for (int i = 0; i <= warmup + frames; ++i) {
         if (i >= warmup && (i - warmup) % chunk == 0) stamps.push_back(now());
