@@ -141,7 +141,7 @@ end
 
 -- Gives the window the keyboard focus with the pointer inside it.
 function M.focus(win)
-    M.xdo("mousemove --sync --window " .. win .. " 100 100")
+    M.xdo("mousemove --window " .. win .. " 100 100")
     return M.xdo("windowfocus --sync " .. win)
 end
 

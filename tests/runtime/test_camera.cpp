@@ -41,7 +41,7 @@ void xdo(const std::vector<std::string>& args) {
 
 // Window coordinates (x right, y down) of the pointer.
 void moveTo(int x, int y) {
-    xdo({"mousemove", "--sync", "--window", winId(), std::to_string(x), std::to_string(y)});
+    xdo({"mousemove", "--window", winId(), std::to_string(x), std::to_string(y)});
 }
 
 int displayStep(lua_State*) {
