@@ -12,6 +12,7 @@
 #include "base/console.h"
 #include "luaholders.h"
 #include "progsys.h"
+#include "system/system.h"
 #include "test_env.h"
 #include "zelvomodule.h"
 
@@ -224,6 +225,54 @@ TEST(RuntimeEngine, OwnStateFailuresAreReported) {
     EXPECT_NE(progSys.getState(), nullptr) << "a failing start script leaves the runtime up";
     EXPECT_EQ(lua_gettop(progSys.getState()), 0);
     progSys.kill();
+}
+
+// The platform system with a program argument list of the test's choosing (the desktop
+// system's list is always empty); everything else goes to the real one.
+class ArgSystem : public PSystem {
+public:
+    explicit ArgSystem(PSystem* real) : real(real) {}
+    void init() override { real->init(); }
+    void shutdown() override { real->shutdown(); }
+    void loop(void (*callback)()) override { real->loop(callback); }
+    void requestExit() override { real->requestExit(); }
+    void setInitDoubleBuffered(bool on) override { real->setInitDoubleBuffered(on); }
+    void setInitPos(const _vec<2, int>& p) override { real->setInitPos(p); }
+    void setInitSize(const _vec<2, int>& s) override { real->setInitSize(s); }
+    const std::string& getArg(int i) const override { return args.at(i); }
+    int getArgCount() const override { return static_cast<int>(args.size()); }
+
+    PSystem* real;
+    std::vector<std::string> args;
+};
+
+TEST(RuntimeEngine, StartScriptFromTheProgramArguments) {
+    writeFile("init.lua", "print('init.lua ran', ...)");
+    writeFile("main.txt", "print('main.txt ran', ...)");
+    writeFile("other.lua", "print('other.lua ran', ...)");
+    struct Case {
+        std::vector<std::string> args;
+        const char* text;
+    } cases[] = {
+        {{}, "init.lua ran\n"},
+        {{"prog"}, "init.lua ran\n"},
+        {{"prog", "x.lu"}, "init.lua ran\n"},
+        {{"prog", "x.lu", "p"}, "init.lua ran\tp\n"},
+        {{"prog", "other.lua"}, "other.lua ran\n"},
+        {{"prog", "main.txt", "p", "q"},
+         "warning: expected .lua extension but i got a .txt\nmain.txt ran\tp\tq\n"},
+    };
+    PSystem* real = sys.imp;
+    ArgSystem withArgs(real);
+    sys.setImp(&withArgs);
+    for (const Case& c : cases) {
+        withArgs.args = c.args;
+        clearConsole();
+        zelvoModule.initProgSys();
+        EXPECT_EQ(consoleText(), c.text) << c.args.size() << " arguments";
+        progSys.kill();
+    }
+    sys.setImp(real);
 }
 
 // The display step: a found function runs; a missing one (also a zelvo that is no table)
