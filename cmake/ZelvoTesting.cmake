@@ -19,6 +19,10 @@
 
 set(ZELVO_TEST_DATA ${CMAKE_SOURCE_DIR}/tests/data)
 
+# Mesa keeps allocations until exit, and its LLVM JIT frees with free() what it
+# allocated with new: both are Mesa's, not ours, and would fail every GL test.
+set(ZELVO_ASAN_OPTIONS "detect_leaks=0:alloc_dealloc_mismatch=0")
+
 if(ZELVO_SANITIZE)
   execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libasan.so
     OUTPUT_VARIABLE ZELVO_ASAN_RUNTIME OUTPUT_STRIP_TRAILING_WHITESPACE)
@@ -49,7 +53,7 @@ function(zelvo_gtest)
   target_link_libraries(${T_NAME} PRIVATE zelvo zelvo_testcommon GTest::gtest_main ${T_LIBS})
   zelvo_test_env(${T_NAME} env)
   if(ZELVO_SANITIZE)
-    list(APPEND env "ASAN_OPTIONS=detect_leaks=0")
+    list(APPEND env "ASAN_OPTIONS=${ZELVO_ASAN_OPTIONS}")
   endif()
   set(display_wrapper)
   if(T_OWNDISPLAY)
@@ -73,7 +77,7 @@ function(zelvo_lua_test)
   cmake_parse_arguments(T "XINPUT;OWNDISPLAY" "NAME;SCRIPT;TIMEOUT" "ARGS;ENV" ${ARGN})
   zelvo_test_env(${T_NAME} env)
   if(ZELVO_SANITIZE)
-    list(APPEND env "LD_PRELOAD=${ZELVO_ASAN_RUNTIME} ${ZELVO_CXX_RUNTIME}" "ASAN_OPTIONS=detect_leaks=0")
+    list(APPEND env "LD_PRELOAD=${ZELVO_ASAN_RUNTIME} ${ZELVO_CXX_RUNTIME}" "ASAN_OPTIONS=${ZELVO_ASAN_OPTIONS}")
   endif()
   get_filename_component(script ${T_SCRIPT} ABSOLUTE)
   set(display_wrapper)

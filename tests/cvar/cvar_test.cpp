@@ -36,7 +36,7 @@ void record(int argc, char** argv) {
     calls.emplace_back(argv, argv + argc);
 }
 CVar tRecord("tRecord", record);
-_cvar<int> camSpeed("camSpeed", 1);
+_cvar<int> tSpeed("tSpeed", 1);
 
 void throwException(int, char**) {
     Exception e;
@@ -146,14 +146,14 @@ TEST(CvarRun, UnknownAndCaseSensitiveNames) {
         const char* line;
         const char* out;
     } cases[] = {
-        {"Camspeed 3", "unknown cvar \"Camspeed\"\n"},
-        {" camSpeed", "unknown cvar \"\"\n"},
+        {"Tspeed 3", "unknown cvar \"Tspeed\"\n"},
+        {" tSpeed", "unknown cvar \"\"\n"},
         {"nosuch", "unknown cvar \"nosuch\"\n"},
-        {"\"camSpeed\"", "unknown cvar \"\"camSpeed\"\"\n"},
-        {"camSpeed", "camSpeed := 1\n"},
+        {"\"tSpeed\"", "unknown cvar \"\"tSpeed\"\"\n"},
+        {"tSpeed", "tSpeed := 1\n"},
     };
     for (const Case& c : cases) EXPECT_EQ(run(c.line), c.out) << c.line;
-    EXPECT_EQ(camSpeed, 1);
+    EXPECT_EQ(tSpeed, 1);
     std::list<std::string> none;
     CaptureStdout();
     reg().executeArgs(none);
@@ -359,13 +359,13 @@ TEST(CvarRegistry, DuplicateNamesAndShutdown) {
     CVarSys local;
     local.init();
     local.addNew(&tInt);
-    local.addNew(&camSpeed);
-    EXPECT_EQ(local.matchString("camSpeed"), &camSpeed);
-    EXPECT_EQ(local.matchString("camspeed"), nullptr);
+    local.addNew(&tSpeed);
+    EXPECT_EQ(local.matchString("tSpeed"), &tSpeed);
+    EXPECT_EQ(local.matchString("tspeed"), nullptr);
     EXPECT_EQ(local.matchString(nullptr), nullptr);
     local.shutdown();
     EXPECT_EQ(local.matchString("tInt"), nullptr);
-    EXPECT_EQ(local.matchString("camSpeed"), nullptr);
+    EXPECT_EQ(local.matchString("tSpeed"), nullptr);
     EXPECT_TRUE(local.registry.empty());
     CaptureStdout();
     local.exec("tInt 4");
