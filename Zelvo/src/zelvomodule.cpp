@@ -59,6 +59,24 @@ bool startOnBorrowedState(lua_State* L) {
     return false;
 }
 
+// Step 5 of the entry: the tables are filled a second time; like the start-up, no C++
+// exception of a binder may reach the interpreter.
+bool bindAgain(lua_State* L) {
+    try {
+        luaStateAddMainCalls(L);
+        luaBind(L);
+        zelvoMenu->bind(L);
+        // The second registration made a new zelvo.exit: os.exit follows it.
+        luaLinkOsExit(L);
+        return true;
+    } catch (const std::exception& e) {
+        con << "luaopen_zelvo failed: " << e.what() << "\n";
+    } catch (...) {
+        con.addString("luaopen_zelvo failed\n");
+    }
+    return false;
+}
+
 bool runLoopAndShutDown() {
     bool ok = true;
     try {
@@ -127,11 +145,7 @@ extern "C" int luaopen_zelvo(lua_State* L) {
     lua_rawset(L, -3);
     lua_pop(L, 1);
 
-    luaStateAddMainCalls(L);
-    luaBind(L);
-    zelvoMenu->bind(L);
-    // The second registration made a new zelvo.exit: os.exit follows it.
-    luaLinkOsExit(L);
+    if (!bindAgain(L)) return luaL_error(L, "zelvo could not start");
     return 0;
 }
 
