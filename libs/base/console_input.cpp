@@ -59,7 +59,8 @@ void Console::init(int w, int h) {
     idledrop = 4;
     idleVisible = false;
     keyboardGrabbed = false;
-    if (!savedKeyboard) savedKeyboard = kbd.getImp()->clone();
+    // One clone for the life of the process; a second start-up keeps it.
+    if (!savedKeyboard) savedKeyboard = kbd.clone();
     history.clear();
     clearInput();
     historyPos = -1;
