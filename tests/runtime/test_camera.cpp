@@ -9,6 +9,8 @@
 
 #include <lua.hpp>
 
+#include <GL/gl.h>
+
 #include "system/display.h"
 #include "system/mouse.h"
 #include "system/system.h"
@@ -215,6 +217,25 @@ TEST(RuntimeCamera, MouseDragsMoveTheCamera) {
                          expectQuat(sceneRot, rot0, "no button: turn");
                          EXPECT_EQ(scenePos, pos0);
                          EXPECT_EQ(sceneLogScale, scale0);
+                     }});
+
+    // The display function sees the camera as the modelview matrix: translation by
+    // -scenePos, then the turn of sceneRot, then the scale e^sceneLogScale.
+    steps.push_back({"modelview", [] {}, [] { return true; }, [] {
+                         float m[16];
+                         glGetFloatv(GL_MODELVIEW_MATRIX, m);
+                         float s = std::exp(sceneLogScale);
+                         for (int c = 0; c < 3; ++c) {
+                             _vec<3, float> axis;
+                             axis[c] = 1;
+                             _vec<3, float> col = quatRotate(sceneRot, axis) * s;
+                             for (int r = 0; r < 3; ++r)
+                                 EXPECT_NEAR(m[c * 4 + r], col[r], eps) << "column " << c;
+                             EXPECT_NEAR(m[c * 4 + 3], 0, eps);
+                         }
+                         for (int r = 0; r < 3; ++r) EXPECT_NEAR(m[12 + r], -scenePos[r], eps);
+                         EXPECT_NEAR(m[15], 1, eps);
+                         EXPECT_GT(std::fabs(sceneRot.w - 1), 1e-3) << "the scene is turned";
                      }});
 
     lua_getglobal(L, "zelvo");
