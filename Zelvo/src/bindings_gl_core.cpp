@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bindings.h"
+#include "glstorage.h"
 #include "luahelpers.h"
 
 namespace {
@@ -34,8 +35,19 @@ inline int readCount(int len) { return len < 2 ? 2 : len; }
 
 int PF_glAccum(lua_State* L) { glAccum(E(L, 1), F(L, 2)); return 0; }
 int PF_glAlphaFunc(lua_State* L) { glAlphaFunc(E(L, 1), F(L, 2)); return 0; }
-int PF_glArrayElement(lua_State* L) { glArrayElement(I(L, 1)); return 0; }
-int PF_glBegin(lua_State* L) { glBegin(E(L, 1)); return 0; }
+// Draws that read client arrays are checked against what the table forms handed over,
+// so a script cannot make OpenGL read past them.
+int PF_glArrayElement(lua_State* L) {
+    GLint i = I(L, 1);
+    if (!glClientArraysCover(i, 1)) return luaL_error(L, "draw reads past the client arrays");
+    glArrayElement(i);
+    return 0;
+}
+int PF_glBegin(lua_State* L) {
+    glClientArraysBegin();
+    glBegin(E(L, 1));
+    return 0;
+}
 int PF_glBindTexture(lua_State* L) { glBindTexture(E(L, 1), U(L, 2)); return 0; }
 int PF_glBlendFunc(lua_State* L) { glBlendFunc(E(L, 1), E(L, 2)); return 0; }
 int PF_glClear(lua_State* L) { glClear(U(L, 1)); return 0; }
@@ -71,7 +83,12 @@ int PF_glDeleteLists(lua_State* L) { glDeleteLists(U(L, 1), I(L, 2)); return 0; 
 int PF_glDepthFunc(lua_State* L) { glDepthFunc(E(L, 1)); return 0; }
 int PF_glDepthMask(lua_State* L) { glDepthMask(B(L, 1)); return 0; }
 int PF_glDepthRange(lua_State* L) { glDepthRange(D(L, 1), D(L, 2)); return 0; }
-int PF_glDrawArrays(lua_State* L) { glDrawArrays(E(L, 1), I(L, 2), I(L, 3)); return 0; }
+int PF_glDrawArrays(lua_State* L) {
+    GLint first = I(L, 2), count = I(L, 3);
+    if (!glClientArraysCover(first, count)) return luaL_error(L, "draw reads past the client arrays");
+    glDrawArrays(E(L, 1), first, count);
+    return 0;
+}
 int PF_glDrawBuffer(lua_State* L) { glDrawBuffer(E(L, 1)); return 0; }
 int PF_glEdgeFlag(lua_State* L) { glEdgeFlag(B(L, 1)); return 0; }
 int PF_glFrontFace(lua_State* L) { glFrontFace(E(L, 1)); return 0; }
@@ -118,7 +135,11 @@ int PF_glViewport(lua_State* L) { glViewport(I(L, 1), I(L, 2), I(L, 3), I(L, 4))
 
 // ---- no arguments
 
-int PF_glEnd(lua_State*) { glEnd(); return 0; }
+int PF_glEnd(lua_State*) {
+    glEnd();
+    glClientArraysEnd();
+    return 0;
+}
 int PF_glEndList(lua_State*) { glEndList(); return 0; }
 int PF_glFinish(lua_State*) { glFinish(); return 0; }
 int PF_glFlush(lua_State*) { glFlush(); return 0; }
@@ -150,6 +171,7 @@ int PF_glDisableClientState(lua_State* L) {
 }
 int PF_glCallList(lua_State* L) {
     for (int i = 1, n = lua_gettop(L); i <= n; ++i) glCallList(U(L, i));
+    glClientArraysEnd();
     return 0;
 }
 int PF_glDeleteTextures(lua_State* L) {
