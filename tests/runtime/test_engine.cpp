@@ -2,6 +2,7 @@
 // second state, and the program system's own-state road with its holders and failures.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -9,9 +10,12 @@
 
 #include <lua.hpp>
 
+#include <GL/gl.h>
+
 #include "base/console.h"
 #include "luaholders.h"
 #include "progsys.h"
+#include "system/display.h"
 #include "system/system.h"
 #include "test_env.h"
 #include "zelvomodule.h"
@@ -323,6 +327,29 @@ TEST(RuntimeEngine, DisplayFunctionRunsOrTheRuntimeIsKilled) {
         EXPECT_EQ(consoleText(), "");
         progSys.kill();
     }
+}
+
+} // namespace
+
+namespace {
+
+// Until the first frame the display reads 0 x 0: the frame step's ratios use at least one
+// pixel, so the projection stays finite in both camera modes.
+TEST(RuntimeEngine, ZeroSizedWindowGivesAFiniteProjection) {
+    ASSERT_EQ(disp.getSize()[0], 0);
+    ASSERT_EQ(disp.getSize()[1], 0);
+    writeFile("frame.lua", "function zelvo.display() end");
+    progSys.init("frame.lua", {});
+    for (bool ortho : {false, true}) {
+        sceneOrtho = ortho;
+        zelvoModule.update();
+        float p[16];
+        glGetFloatv(GL_PROJECTION_MATRIX, p);
+        for (float v : p) EXPECT_TRUE(std::isfinite(v)) << (ortho ? "orthographic" : "perspective");
+        EXPECT_NE(progSys.getState(), nullptr) << "the display function ran";
+    }
+    sceneOrtho = false;
+    progSys.kill();
 }
 
 } // namespace
