@@ -8,10 +8,14 @@ template <class T>
 class Singleton {
 public:
     constexpr Singleton() : stamp(nullptr), instance(nullptr) {}
+    // The fields are cleared through volatile stores: the compiler may drop plain stores
+    // into an object whose lifetime ends, and a validate() from a later destructor at
+    // exit must then make a new object rather than use the deleted one.
     virtual ~Singleton() {
-        delete instance;
-        instance = nullptr;
-        stamp = nullptr;
+        T* held = instance;
+        *static_cast<T* volatile*>(&instance) = nullptr;
+        *static_cast<const char* volatile*>(&stamp) = nullptr;
+        delete held;
     }
     Singleton(const Singleton&) = delete;
     Singleton& operator=(const Singleton&) = delete;

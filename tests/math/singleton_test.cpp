@@ -2,6 +2,9 @@
 // initialisation, and its own constructor keeps an object made earlier.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <new>
+
 #include "base/cvar.h"
 #include "math/singleton.h"
 #include "singleton_units.h"
@@ -46,6 +49,23 @@ TEST(MathSingleton, FreshHolderIsEmptyUntilFirstUse) {
     h.validate();
     EXPECT_NE(h.stamp, nullptr);
     EXPECT_NE(h.instance, nullptr);
+}
+
+// At process exit a later destructor may still validate a holder that is gone; the
+// holder's storage must then read empty, not name the deleted object.
+TEST(MathSingleton, DestroyedHolderReadsEmpty) {
+    alignas(Singleton<Counted>) unsigned char storage[sizeof(Singleton<Counted>)];
+    auto* h = new (storage) Singleton<Counted>();
+    h->validate();
+    const void* stampAt = &h->stamp;
+    const void* instanceAt = &h->instance;
+    h->~Singleton();
+    const char* stamp = reinterpret_cast<const char*>(1);
+    Counted* instance = reinterpret_cast<Counted*>(1);
+    std::memcpy(&stamp, stampAt, sizeof stamp);
+    std::memcpy(&instance, instanceAt, sizeof instance);
+    EXPECT_EQ(stamp, nullptr);
+    EXPECT_EQ(instance, nullptr);
 }
 
 TEST(MathSingleton, OtherUnitsShareOneObject) {
