@@ -367,6 +367,29 @@ void ProgSys::kill() {
 
 // --- console interpreter --------------------------------------------------------------
 
+namespace {
+
+struct ConsoleChunk {
+    const char* code;
+    size_t length;
+    bool compileFailed;
+};
+
+// Runs inside lua_cpcall, so that nothing raised here (not even running out of memory)
+// crosses the C++ frames of the console; a compile error is raised on, with its message,
+// for the interpreter to report.
+int runConsoleChunk(lua_State* L) {
+    ConsoleChunk* chunk = static_cast<ConsoleChunk*>(lua_touserdata(L, 1));
+    if (luaL_loadbuffer(L, chunk->code, chunk->length, "script") != 0) {
+        chunk->compileFailed = true;
+        return lua_error(L);
+    }
+    luaSafeCall(L, 0, 0);
+    return 0;
+}
+
+} // namespace
+
 void LuaConsoleInterpreter::exec(const char* line) {
     if (!line) return;
     lua_State* L = nullptr;
@@ -383,14 +406,17 @@ void LuaConsoleInterpreter::exec(const char* line) {
         L = progSys.getState();
         if (!L) throw Exception() << "couldn't find the lua state";
         top = lua_gettop(L);
-        if (luaL_loadbuffer(L, code.data(), code.size(), "script") != 0) {
+        ConsoleChunk chunk{code.data(), code.size(), false};
+        if (lua_cpcall(L, runConsoleChunk, &chunk) != 0) {
             const char* msg = lua_tostring(L, -1);
             Exception e;
-            e << "for including script code:\n" << code << "\n\n"
-              << " we got some errors:\n" << (msg ? msg : "") << "\n" << "\n";
+            if (chunk.compileFailed)
+                e << "for including script code:\n" << code << "\n\n"
+                  << " we got some errors:\n" << (msg ? msg : "") << "\n" << "\n";
+            else
+                e << (msg ? msg : "the line could not run");
             throw e;
         }
-        luaSafeCall(L, 0, 0);
     } catch (const Exception& e) {
         con << "exec" << " got error: " << e << "\n";
     } catch (const std::exception& e) {

@@ -59,6 +59,24 @@ int displayStep(lua_State* L) {
     return 1;
 }
 
+struct DisplayOutcome {
+    bool failed;
+    bool called;
+};
+
+// The display step with its reporting handler, run inside lua_cpcall: even an error raised
+// before the handler is in place (out of memory) stays out of the frame loop's C++ frames.
+int runDisplayStep(lua_State* L) {
+    DisplayOutcome* outcome = static_cast<DisplayOutcome*>(lua_touserdata(L, 1));
+    lua_pushcfunction(L, displayStep);
+    if (!luaSafeCall(L, 0, 1)) {
+        outcome->failed = true;
+        return 0;
+    }
+    outcome->called = lua_toboolean(L, -1) != 0;
+    return 0;
+}
+
 void applyCamera(float a) {
     float s = std::exp(sceneLogScale);
     if (sceneOrtho) {
@@ -140,15 +158,19 @@ void ZelvoModule::displayFunc() {
     lua_State* L = progSys.getState();
     if (!L) return;
     int top = lua_gettop(L);
-    lua_pushcfunction(L, displayStep);
-    if (!luaSafeCall(L, 0, 1)) {
+    DisplayOutcome outcome{false, false};
+    if (lua_cpcall(L, runDisplayStep, &outcome) != 0) {
+        // Raised outside the handler, so not reported yet.
+        const char* msg = lua_tostring(L, -1);
+        if (msg) con.addString(msg);
+        outcome.failed = true;
+    }
+    lua_settop(L, top);
+    if (outcome.failed) {
         con.addString("lua_pcall got error during ZelvoModule::displayFunc running zelvo.display");
         con.addString("\n");
-        lua_settop(L, top);
         progSys.kill();
         return;
     }
-    bool called = lua_toboolean(L, -1) != 0;
-    lua_settop(L, top);
-    if (!called) progSys.kill();
+    if (!outcome.called) progSys.kill();
 }
