@@ -1,5 +1,6 @@
 // The mouse drives the camera: real drags through xdotool turn, pan and zoom the view as
-// the camera globals show, frame by frame inside zelvo.run.
+// the camera globals show, frame by frame inside zelvo.run; meanwhile zelvo.mouse and
+// zelvo.kbd report the frame's button and key states by their rules.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +13,7 @@
 #include <GL/gl.h>
 
 #include "system/display.h"
+#include "system/keyboard.h"
 #include "system/mouse.h"
 #include "system/system.h"
 #include "system/timer.h"
@@ -46,7 +48,32 @@ void moveTo(int x, int y) {
     xdo({"mousemove", "--window", winId(), std::to_string(x), std::to_string(y)});
 }
 
-int displayStep(lua_State*) {
+bool seenButtonState[4], seenKeyState[4];
+
+// In every frame the script's view of the input agrees with the platform's states: a
+// button's bit only while held, a key true while held and in the frame of its release.
+void checkGlue(lua_State* L) {
+    lua_getglobal(L, "zelvo");
+    lua_getfield(L, -1, "mouse");
+    lua_call(L, 0, 4);
+    int buttons = static_cast<int>(lua_tointeger(L, -2));
+    lua_pop(L, 4);
+    int b = mouse.getButtonState(0);
+    EXPECT_EQ((buttons & 1) != 0, b == INPUT_HELD) << "left button state " << b;
+    seenButtonState[b & 3] = true;
+
+    lua_getfield(L, -1, "kbd");
+    lua_pushstring(L, "lshift");
+    lua_call(L, 1, 1);
+    bool shift = lua_toboolean(L, -1) != 0;
+    lua_pop(L, 2);
+    int k = kbd.getKeyState(Key::LSHIFT);
+    EXPECT_EQ(shift, k == INPUT_HELD || k == INPUT_RELEASED) << "LSHIFT state " << k;
+    seenKeyState[k & 3] = true;
+}
+
+int displayStep(lua_State* L) {
+    checkGlue(L);
     if (current >= steps.size()) {
         sys.requestExit();
         return 0;
@@ -244,6 +271,10 @@ TEST(RuntimeCamera, MouseDragsMoveTheCamera) {
     lua_getfield(L, -1, "run");
     ASSERT_EQ(lua_pcall(L, 0, 0, 0), 0) << lua_tostring(L, -1);
     EXPECT_EQ(current, steps.size()) << "all steps ran";
+    for (int st = 0; st < 4; ++st) {
+        EXPECT_TRUE(seenButtonState[st]) << "left button seen in state " << st;
+        EXPECT_TRUE(seenKeyState[st]) << "LSHIFT seen in state " << st;
+    }
     lua_close(L);
 }
 
