@@ -24,8 +24,9 @@ class LuaThreadTable {
 public:
     ~LuaThreadTable() { clear(); }
 
-    // Appends t, sets its id and returns it; -1 for null.
-    int addThread(LuaThread* t);
+    // Appends t, sets its id and returns it; -1 for null, or when there is no memory to
+    // keep it (then the table is as it was and t is the caller's to delete).
+    int addThread(LuaThread* t) noexcept;
     // Deletes every thread; ids start again at 0.
     void clear();
     // The scheduler for one frame.

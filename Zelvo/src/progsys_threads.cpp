@@ -2,6 +2,7 @@
 #include "luathreads.h"
 
 #include <cstddef>
+#include <new>
 
 #include "base/console.h"
 #include "luahelpers.h"
@@ -95,11 +96,12 @@ int PF_fork(lua_State* L) {
     if (!lua_isfunction(L, 1)) return luaL_error(L, "%s expected a function", fname);
     luaCanYieldSupported(L);
     LuaThread* t = new (std::nothrow) LuaThread();
-    if (!t || !t->create(L)) {
+    int id = t && t->create(L) ? threadTable.addThread(t) : -1;
+    if (id < 0) {
         delete t;
         return luaL_error(L, "%s wasn't able to fork to the provided function", fname);
     }
-    lua_pushinteger(L, threadTable.addThread(t));
+    lua_pushinteger(L, id);
     return 1;
 }
 
@@ -326,11 +328,21 @@ bool LuaThread::run() {
     return false;
 }
 
-int LuaThreadTable::addThread(LuaThread* t) {
+// Called from PF_fork: no exception may leave it for the Lua frame.
+int LuaThreadTable::addThread(LuaThread* t) noexcept {
     if (!t) return -1;
-    slots.push_back(t);
+    try {
+        slots.push_back(t);
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+    try {
+        byState[t->state] = t;
+    } catch (const std::bad_alloc&) {
+        slots.pop_back();
+        return -1;
+    }
     t->id = static_cast<int>(slots.size()) - 1;
-    byState[t->state] = t;
     return t->id;
 }
 

@@ -1,0 +1,105 @@
+// zelvo.thread.fork when the thread table cannot grow: the script gets fork's Lua error,
+// no C++ exception reaches the interpreter, and the table stays as it was.
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "luathreads.h"
+#include "progsys.h"
+#include "system/timer.h"
+
+namespace {
+// 0: no failure armed; n: the n-th operator new from now on throws (once).
+thread_local long failCountdown = 0;
+}  // namespace
+
+// The program's own allocator, so a test can make one C++ allocation fail. Lua allocates
+// with realloc and is not affected.
+void* operator new(std::size_t n) {
+    if (failCountdown > 0 && --failCountdown == 0) throw std::bad_alloc();
+    void* p = std::malloc(n ? n : 1);
+    if (!p) throw std::bad_alloc();
+    return p;
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+class ForkMemory : public ::testing::Test {
+protected:
+    void SetUp() override {
+        timer.setImp(&osxTimer);
+        timer.init();
+        L = luaL_newstate();
+        luaL_openlibs(L);
+        progSys.state = L;
+        lua_newtable(L);
+        lua_newtable(L);
+        luaL_register(L, nullptr, threadGlueFuncs);
+        lua_setfield(L, -2, "thread");
+        lua_setglobal(L, "zelvo");
+        threadTable.clear();
+    }
+    void TearDown() override {
+        failCountdown = 0;
+        threadTable.clear();
+        progSys.state = nullptr;
+        lua_close(L);
+    }
+    // Runs code in protected mode; "" on success, else the error message.
+    std::string run(const char* code) {
+        if (luaL_loadstring(L, code) != 0) return "load failed";
+        std::string result;
+        if (lua_pcall(L, 0, 0, 0) != 0) result = lua_tostring(L, -1) ? lua_tostring(L, -1) : "?";
+        lua_settop(L, 0);
+        return result;
+    }
+
+    lua_State* L = nullptr;
+};
+
+// The allocations of a fork into an empty table: the thread object, the slot list's
+// storage, the lookup entry (and the lookup's buckets). Failing the second or the third
+// fails the table's growth.
+TEST_F(ForkMemory, ATableThatCannotGrowEndsInForksErrorAndKeepsTheTable) {
+    for (long failing : {2L, 3L}) {
+        SCOPED_TRACE("failing allocation " + std::to_string(failing));
+        threadTable.clear();
+        threadTable.slots.shrink_to_fit();
+        bool threw = false;
+        std::string message;
+        try {
+            failCountdown = failing;
+            message = run("zelvo.thread.fork(function() ran = true end)");
+            failCountdown = 0;
+        } catch (const std::bad_alloc&) {
+            failCountdown = 0;
+            threw = true;
+        }
+        ASSERT_FALSE(threw) << "bad_alloc crossed the Lua frame";
+        EXPECT_NE(message.find("PF_fork wasn't able to fork to the provided function"),
+                  std::string::npos)
+            << message;
+        EXPECT_TRUE(threadTable.slots.empty());
+        EXPECT_EQ(threadTable.find(L), nullptr);
+    }
+    // With memory the next fork is thread 0 and runs.
+    EXPECT_EQ(run("id = zelvo.thread.fork(function() ran = true end)"), "");
+    lua_getglobal(L, "id");
+    EXPECT_EQ(lua_tointeger(L, -1), 0);
+    lua_pop(L, 1);
+    ASSERT_EQ(threadTable.slots.size(), 1u);
+    threadTable.run();
+    lua_getglobal(L, "ran");
+    EXPECT_TRUE(lua_toboolean(L, -1));
+    lua_pop(L, 1);
+}
+
+}  // namespace
