@@ -61,6 +61,8 @@ U.inFrame(function()
     gl.glPixelStore(gl.GL_UNPACK_ALIGNMENT, 8)
     gl.glPixelStore(gl.GL_UNPACK_ROW_LENGTH, 3)
     gl.glPixelStore(gl.GL_UNPACK_SKIP_ROWS, 1)
+    gl.glPixelStore(gl.GL_UNPACK_SKIP_IMAGES, 1)
+    gl.glPixelStore(gl.GL_UNPACK_IMAGE_HEIGHT, 3)
     gl.glPixelStore(gl.GL_PACK_ALIGNMENT, 2)
     for _, f in ipairs(forms) do
         local name = zelvo.createTex2D(U.data(f[1]))
@@ -70,6 +72,22 @@ U.inFrame(function()
             "createTex2D under a script's unpack state, " .. f[1])
         gl.glBindBuffer(PIXEL_UNPACK_BUFFER, buffer)
     end
+    local nm = zelvo.createNormalMap(U.data("nm_bumps.png"))
+    local rgb = U.data("img_rgb.png")
+    local cubeUnder = zelvo.createTexCubeMap(rgb, rgb, rgb, rgb, rgb, rgb)
+    local volUnder = zelvo.createTex3D(U.data("vol_2x2x2.raw"))
+    gl.glBindBuffer(PIXEL_UNPACK_BUFFER, 0)
+    gl.glBindTexture(gl.GL_TEXTURE_2D, nm)
+    U.sameBytes(U.texels(gl.GL_TEXTURE_2D), U.bytesOf(readFile(U.data("nm_bumps_h1.expect"))),
+        "createNormalMap under a script's unpack state")
+    gl.glBindTexture(gl.GL_TEXTURE_CUBE_MAP, cubeUnder)
+    U.sameBytes(U.texels(gl.GL_TEXTURE_CUBE_MAP_POSITIVE_X + 5), U.expectedTexels(4, 4, 3),
+        "createTexCubeMap under a script's unpack state")
+    gl.glBindTexture(gl.GL_TEXTURE_3D, volUnder)
+    local slice = {}
+    for i = 0, 15 do slice[i + 1] = U.sample(i % 8, math.floor(i / 8), 0) end
+    U.sameBytes(U.texels(gl.GL_TEXTURE_3D), slice, "createTex3D under a script's unpack state")
+    gl.glBindBuffer(PIXEL_UNPACK_BUFFER, buffer)
     zt.eq(gl.glGet(gl.GL_UNPACK_ALIGNMENT), 8, "unpack alignment kept")
     zt.eq(gl.glGet(gl.GL_UNPACK_ROW_LENGTH), 3, "unpack row length kept")
     zt.eq(gl.glGet(gl.GL_UNPACK_SKIP_ROWS), 1, "unpack skip rows kept")
@@ -78,6 +96,8 @@ U.inFrame(function()
     gl.glPixelStore(gl.GL_UNPACK_ALIGNMENT, 4)
     gl.glPixelStore(gl.GL_UNPACK_ROW_LENGTH, 0)
     gl.glPixelStore(gl.GL_UNPACK_SKIP_ROWS, 0)
+    gl.glPixelStore(gl.GL_UNPACK_SKIP_IMAGES, 0)
+    gl.glPixelStore(gl.GL_UNPACK_IMAGE_HEIGHT, 0)
     gl.glPixelStore(gl.GL_PACK_ALIGNMENT, 4)
     zt.eq(gl.glGetError(), 0, "no OpenGL error after the builders")
 
@@ -117,8 +137,13 @@ U.inFrame(function()
     U.sameBytes(normalBytes(U.data("nm_bumps.png"), 1), h1, "normal map, height 1")
     U.sameBytes(normalBytes {file = U.data("nm_bumps.png"), height = 0.25},
         U.bytesOf(readFile(U.data("nm_bumps_h0.25.expect"))), "normal map, height 0.25 in a table")
-    U.sameBytes(normalBytes(U.data("img_grey.png")),
-        U.bytesOf(readFile(U.data("nm_bumps_grey_h1.expect"))), "normal map of a grey image")
+    -- Grey images give their grey byte, colour images their weighted colours (the RGBA
+    -- fixture's colours are nm_bumps.png's).
+    local greyExpect = U.bytesOf(readFile(U.data("nm_bumps_grey_h1.expect")))
+    U.sameBytes(normalBytes(U.data("img_grey.png")), greyExpect, "normal map of a grey image")
+    U.sameBytes(normalBytes(U.data("img_greyalpha.png")), greyExpect, "normal map of a grey and alpha image")
+    U.sameBytes(normalBytes(U.data("img_rgb.png")), h1, "normal map of an RGB image")
+    U.sameBytes(normalBytes(U.data("img_rgba.png")), h1, "normal map of an RGBA image")
     local greys = {}
     for i = 0, 15 do greys[i + 1] = U.sample(i % 4, math.floor(i / 4), 0) end
     for _, height in ipairs {0, 0 / 0} do
