@@ -168,6 +168,48 @@ TEST_F(Textures, UploadsIgnoreTheCallersPixelStoreStateAndKeepIt) {
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
 }
 
+TEST_F(Textures, AFullClientAttributeStackKeepsTheCallersEntriesAndState) {
+    // The caller filled the stack with row length 7 below and 9 on top: a transfer must
+    // neither pop the caller's entry nor leave its own state behind.
+    GLint most = 0, depth = 0;
+    glGetIntegerv(GL_MAX_CLIENT_ATTRIB_STACK_DEPTH, &most);
+    glGetIntegerv(GL_CLIENT_ATTRIB_STACK_DEPTH, &depth);
+    ASSERT_EQ(depth, 0);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 7);
+    glPixelStorei(GL_PACK_ALIGNMENT, 2);
+    for (int i = 0; i < most; ++i) glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 9);
+    glPixelStorei(GL_PACK_ALIGNMENT, 8);
+    ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+
+    Texture t;
+    const Bytes pixels = pattern(3, 2, 3, 5);
+    ASSERT_TRUE(t.createEmpty(3, 2, GL_RGB, GL_UNSIGNED_BYTE, 0));
+    t.updateData2D(3, 2, GL_RGB, GL_UNSIGNED_BYTE, const_cast<unsigned char*>(pixels.data()));
+    std::unique_ptr<unsigned char[]> back(t.getData(0, GL_RGB, GL_UNSIGNED_BYTE));
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    glGetIntegerv(GL_CLIENT_ATTRIB_STACK_DEPTH, &depth);
+    EXPECT_EQ(depth, most);
+    GLint v = 0;
+    glGetIntegerv(GL_UNPACK_ROW_LENGTH, &v);
+    EXPECT_EQ(v, 9);
+    glGetIntegerv(GL_PACK_ALIGNMENT, &v);
+    EXPECT_EQ(v, 8);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(Bytes(back.get(), back.get() + 18), pixels);
+    t.unload();
+
+    while (depth > 0) {
+        glPopClientAttrib();
+        glGetIntegerv(GL_CLIENT_ATTRIB_STACK_DEPTH, &depth);
+    }
+    glGetIntegerv(GL_UNPACK_ROW_LENGTH, &v);
+    EXPECT_EQ(v, 7);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glGetError();
+}
+
 TEST_F(Textures, GetDataReadsTightRowsWhateverThePackAlignment) {
     Texture t;
     ASSERT_TRUE(t.createEmpty(3, 2, GL_RGB, GL_UNSIGNED_BYTE, 0));
