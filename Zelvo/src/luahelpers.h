@@ -73,9 +73,10 @@ _vec<N, T> luaReadVec(lua_State* L) {
 }
 
 // Resizes out to the length of the table on top of the stack (# without
-// metamethods) and fills it as luaReadVec does. A non-table writes the console
-// line and leaves out as it was, as does a size that cannot be allocated.
-// out belongs to the caller's frame: see luaReadTable about metamethods.
+// metamethods) and fills it with t[1] .. t[#t] as luaNumberAs converts them. A
+// non-table writes the console line and leaves out as it was, as does a size
+// that cannot be allocated. out has a destructor and lives in the caller's
+// frame, so the entries are read raw: no metamethod runs, nothing can raise.
 template <typename T>
 void luaReadVecDyn(lua_State* L, _vec<0, T>& out) {
     int t = lua_gettop(L);
@@ -84,6 +85,10 @@ void luaReadVecDyn(lua_State* L, _vec<0, T>& out) {
         return;
     }
     if (!out.resize(luaTableLength(L, t))) return;
-    luaReadTable<T>(L, t, out.data(), out.dim());
+    for (int i = 0; i < out.dim(); ++i) {
+        lua_rawgeti(L, t, i + 1);
+        out[i] = luaNumberAs<T>(lua_tonumber(L, -1));
+        lua_pop(L, 1);
+    }
     assert(lua_gettop(L) == t);
 }

@@ -214,6 +214,15 @@ TEST_F(LuaHelpers, ReadVecFixedSizes) {
     EXPECT_EQ((luaReadVec<2, double>(L)), (_vec<2, double>(0, 0)));
 }
 
+// A Lua C function as a binding would be: its vector lives while the table is read.
+int readsDynVector(lua_State* L) {
+    _vec<0, float> w;
+    luaReadVecDyn(L, w);
+    lua_pushinteger(L, w.dim());
+    for (int i = 0; i < w.dim(); ++i) lua_pushnumber(L, w[i]);
+    return w.dim() + 1;
+}
+
 TEST_F(LuaHelpers, ReadVecDynTakesTheTableLength) {
     _vec<0, float> v;
     lua_newtable(L);
@@ -237,6 +246,19 @@ TEST_F(LuaHelpers, ReadVecDynTakesTheTableLength) {
     EXPECT_EQ(n[1], -2);
     lua_pop(L, 1);
     EXPECT_EQ(consoleSince(), "");
+    // The caller's vector has a destructor: a metamethod that raises must never run.
+    ASSERT_EQ(luaL_loadstring(L, "return setmetatable({1, nil, 3}, "
+                                 "{__index = function() error('raised') end})"),
+              0);
+    ASSERT_EQ(lua_pcall(L, 0, 1, 0), 0);
+    lua_pushcfunction(L, readsDynVector);
+    lua_insert(L, -2);
+    ASSERT_EQ(lua_pcall(L, 1, 4, 0), 0) << lua_tostring(L, -1);
+    EXPECT_EQ(lua_tointeger(L, 1), 3);
+    EXPECT_EQ(lua_tonumber(L, 2), 1.0);
+    EXPECT_EQ(lua_tonumber(L, 3), 0.0);
+    EXPECT_EQ(lua_tonumber(L, 4), 3.0);
+    lua_settop(L, 0);
     lua_pushboolean(L, 1);
     luaReadVecDyn(L, v);  // not a table: unchanged
     lua_pop(L, 1);
