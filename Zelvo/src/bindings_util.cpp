@@ -105,19 +105,23 @@ void readTexArgs(lua_State* L, TexArgs* a, bool withHeight) {
         return;
     }
     if (!lua_istable(L, 1)) luaL_error(L, "couldnt find the filename");
+    lua_getfield(L, 1, "file");  // kept on the stack: it holds the name
+    if (lua_isnil(L, -1)) luaL_error(L, "couldnt find the file parameter");
+    if (!lua_isstring(L, -1)) luaL_error(L, "couldnt find the filename");
+    a->file = lua_tostring(L, -1);
     a->minFilter = int32Field(L, 1, "minFilter");
     a->magFilter = int32Field(L, 1, "magFilter");
-    a->unit = int32Field(L, 1, "unit");
     if (withHeight) {
         lua_getfield(L, 1, "height");
         if (!lua_isnil(L, -1)) a->height = luaToFloat(L, -1);
         lua_pop(L, 1);
     }
-    lua_getfield(L, 1, "file");  // kept on the stack: it holds the name
-    if (lua_isnil(L, -1)) luaL_error(L, "couldnt find the file parameter");
-    if (!lua_isstring(L, -1)) luaL_error(L, "couldnt find the filename");
-    a->file = lua_tostring(L, -1);
+    a->unit = int32Field(L, 1, "unit");
 }
+
+// The texture unit of a script's unit number; any number names some enum (OpenGL refuses
+// the ones that are no unit), so the sum is formed without overflow.
+GLenum textureUnit(int unit) { return GLenum(GL_TEXTURE0) + GLenum(unit); }
 
 int PF_createTex2D(lua_State* L) {
     TexArgs a;
@@ -127,7 +131,7 @@ int PF_createTex2D(lua_State* L) {
     checkImage(img);
     GLuint name = 0;
     glGenTextures(1, &name);
-    glActiveTexture(GL_TEXTURE0 + a.unit);
+    glActiveTexture(textureUnit(a.unit));
     glBindTexture(GL_TEXTURE_2D, name);
     buildImageMipmaps(GL_TEXTURE_2D, img);
     setFilters(a.minFilter, a.magFilter);
@@ -157,7 +161,7 @@ int PF_createTexCubeMap(lua_State* L) {
         Image* img = imageSystem.load(file);
         if (!img) return luaL_error(L, "couldnt load the image file %s", file);
         checkImage(img);
-        buildImageMipmaps(GL_TEXTURE_CUBE_MAP_POSITIVE_X + i - 1, img);
+        buildImageMipmaps(GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + i - 1), img);
         delete img;
     }
     luaPushInt32(L, name);
@@ -313,7 +317,7 @@ int PF_createNormalMap(lua_State* L) {
     makeNormalMap(img, a.height, z, out);
     GLuint name = 0;
     glGenTextures(1, &name);
-    glActiveTexture(GL_TEXTURE0 + a.unit);
+    glActiveTexture(textureUnit(a.unit));
     glBindTexture(GL_TEXTURE_2D, name);
     buildMipmaps(GL_TEXTURE_2D, 4, img->width, img->height, GL_RGBA, out);
     setFilters(a.minFilter, a.magFilter);

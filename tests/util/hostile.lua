@@ -44,6 +44,8 @@ U.inFrame(function()
     -- returns that many values.
     local cases = {
         {"createTex2D unit 2^40", "createTex2D", {{file = img, unit = 2 ^ 40}}, 3},
+        {"createTex2D unit 2^31 - 1", "createTex2D", {{file = img, unit = 2 ^ 31 - 1}}, 3},
+        {"createNormalMap unit 2^31 - 1", "createNormalMap", {{file = img, unit = 2 ^ 31 - 1}}, 1},
         {"createTex2D negative unit", "createTex2D", {{file = img, unit = -7, minFilter = -1, magFilter = 2 ^ 40}}, 3},
         {"createTex2D file a number", "createTex2D", {{file = 5}}, "error", "couldnt load the image file 5"},
         {"createTex2D file a function", "createTex2D", {{file = print}}, "error", "couldnt find the filename"},
