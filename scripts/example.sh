@@ -5,6 +5,6 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
 "$root/scripts/build.sh" "$root/build" -DZELVO_TESTS=OFF -DZELVO_BENCH=OFF
-script=${1:-$root/examples/spin.lua}
+script=$(realpath "${1:-$root/examples/spin.lua}")
 cd "$(dirname "$script")"
 LUA_CPATH="$root/build/lua/?.so;;" exec lua5.1 "$script"

@@ -12,8 +12,8 @@ if [ -z "${ZELVO_IN_XVFB:-}" ]; then
 fi
 
 set -e
-"$root/scripts/build.sh" "$out/build" -DZELVO_BENCH=ON
-"$root/scripts/build.sh" "$out/build-asan" -DZELVO_SANITIZE=ON -DZELVO_BENCH=OFF
+"$root/scripts/build.sh" "$out/build" -DZELVO_TESTS=ON -DZELVO_BENCH=ON
+"$root/scripts/build.sh" "$out/build-asan" -DZELVO_TESTS=ON -DZELVO_SANITIZE=ON -DZELVO_BENCH=OFF
 CC=clang CXX=clang++ "$root/scripts/build.sh" "$out/build-fuzz" -DZELVO_FUZZ=ON
 set +e
 
