@@ -1,0 +1,134 @@
+// The GUI toolkit's service object (`qiv::menuSys`): the root of the widget tree, its drawing
+// and input pass, focus and capture, and the text and rectangle helpers that draw with the
+// GUI font (the console's font texture).
+#pragma once
+#include <string>
+
+#include "base/cvar.h"
+#include "math/vec.h"
+
+namespace qiv {
+class Object;
+
+// One frame's mouse button changes: 9 bits, passed by value. Buttons as the mouse facade
+// numbers them (0 left, 1 right, 2 middle); a bit is set when the button's frame state is
+// the one named.
+struct MouseEvent {
+    enum Mask : unsigned int {
+        LEFT_PRESSED = 1,
+        RIGHT_PRESSED = 2,
+        MIDDLE_PRESSED = 4,
+        LEFT_HELD = 8,
+        RIGHT_HELD = 16,
+        MIDDLE_HELD = 32,
+        LEFT_RELEASED = 64,
+        RIGHT_RELEASED = 128,
+        MIDDLE_RELEASED = 256,
+        ALL = 511
+    };
+
+    constexpr MouseEvent() : bits(0) {}
+    constexpr explicit MouseEvent(unsigned int b) : bits(b & ALL) {}
+
+    // True when any bit of mask is set.
+    constexpr bool has(unsigned int mask) const { return (bits & mask) != 0; }
+    // Per button (0 left, 1 right, 2 middle); other buttons read false.
+    constexpr bool pressed(int button) const { return inRange(button) && has(1u << button); }
+    constexpr bool held(int button) const { return inRange(button) && has(8u << button); }
+    constexpr bool released(int button) const { return inRange(button) && has(64u << button); }
+    constexpr bool empty() const { return bits == 0; }
+
+    unsigned int bits;
+
+private:
+    static constexpr bool inRange(int button) { return button >= 0 && button < 3; }
+};
+static_assert(sizeof(MouseEvent) == 4, "a mouse event travels in 32 bits");
+
+// The GUI font: the console's font texture, a 16 x 16 grid of glyph cells whose first row
+// holds characters 32 to 47. edges[g] are the left and right edge of glyph g (character
+// 32 + g) as fractions of the cell width.
+struct FontTexture {
+    enum { numGlyphs = 192 };
+
+    constexpr FontTexture() : texture(0), edges() {
+        for (int g = 0; g < numGlyphs; ++g) {
+            edges[g][0] = 0.0f;
+            edges[g][1] = 1.0f;
+        }
+    }
+
+    int texture;
+    float edges[numGlyphs][2];
+};
+
+extern FontTexture fontTex;
+
+// The menu system's interface; other parts reach it only through `menuSys`.
+class IMenuSystem {
+public:
+    virtual ~IMenuSystem() = default;
+
+    // init takes the console's font (once) and makes a new root; shutdown drops the root,
+    // collects and resets focus and capture.
+    virtual void init() = 0;
+    virtual void shutdown() = 0;
+    // Draws the tree over the scene in window pixels, y down from the top-left corner.
+    virtual void display() = 0;
+    // One input pass: collection, mouse dispatch, click focus, bringing to the front, keys
+    // to the focus. True when the GUI consumed the frame's input.
+    virtual bool getInput() = 0;
+
+    // The root's size in its own units, (0, 0) without a root.
+    virtual _vec<2, float> getSize() const = 0;
+    virtual Object* getRoot() = 0;
+    virtual const FontTexture* getFont() const = 0;
+
+    // Blurs the old focus and focuses obj (null clears), also when obj already is the focus.
+    virtual void setFocus(Object* obj) = 0;
+    // Whether the focus trapped a key during the last input pass.
+    virtual bool keyWasTrapped() = 0;
+    // The capture request takes effect at the next input pass.
+    virtual void setCapture(Object* obj) = 0;
+    virtual Object* getCapture() = 0;
+    virtual void clearCapture() = 0;
+};
+
+extern IMenuSystem* const menuSys;
+
+// Objects visited by the latest drawing of the tree, culled ones included.
+extern _cvar<int> menuCount;
+
+// Drawing helpers, in the current modelview space with the current blending. Colours are
+// 0xAABBGGRR values (bytes red, green, blue, alpha in memory); alpha 0 draws nothing and
+// leaves the OpenGL state untouched.
+void menuDisplayRect(const _vec<2, float>& pos, const _vec<2, float>& size, unsigned int color,
+                     int textureID);
+void menuDisplayRectTexCoord(const _vec<2, float>& pos, const _vec<2, float>& size,
+                             const _vec<2, float>& tc0, const _vec<2, float>& tc1,
+                             unsigned int color, int textureID);
+void menuDisplayRectBorder(const _vec<2, float>& pos, const _vec<2, float>& size,
+                           unsigned int color, float width);
+
+// Lays out text at pos, wrapped at blanks to bounds.x and cut at the line break that
+// reaches bounds.y, drawing it when draw is true; returns the size laid out.
+_vec<2, float> doMenuDisplayText(const _vec<2, float>& pos, const _vec<2, float>& bounds,
+                                 const char* text, unsigned int color,
+                                 const _vec<2, float>& fontSize, bool draw);
+_vec<2, float> menuDisplayText(const _vec<2, float>& pos, const _vec<2, float>& bounds,
+                               const char* text, unsigned int color,
+                               const _vec<2, float>& fontSize);
+// The size text takes, one blank wider than its characters.
+_vec<2, float> menuTextSize(const char* text, const _vec<2, float>& bounds,
+                            const _vec<2, float>& fontSize);
+
+inline _vec<2, float> menuDisplayText(const _vec<2, float>& pos, const _vec<2, float>& bounds,
+                                      const std::string& text, unsigned int color,
+                                      const _vec<2, float>& fontSize) {
+    return menuDisplayText(pos, bounds, text.c_str(), color, fontSize);
+}
+inline _vec<2, float> menuTextSize(const std::string& text, const _vec<2, float>& bounds,
+                                   const _vec<2, float>& fontSize) {
+    return menuTextSize(text.c_str(), bounds, fontSize);
+}
+}  // namespace qiv
