@@ -1,0 +1,145 @@
+// The GUI's rectangles and its text layout with the console font.
+#include <GL/gl.h>
+
+#include <string>
+
+#include "menu/sys.h"
+
+namespace qiv {
+
+FontTexture fontTex;
+
+namespace {
+bool invisible(unsigned int color) { return (color >> 24) == 0; }
+
+void setColor(unsigned int color) {
+    glColor4ub(static_cast<GLubyte>(color), static_cast<GLubyte>(color >> 8),
+               static_cast<GLubyte>(color >> 16), static_cast<GLubyte>(color >> 24));
+}
+
+// Bytes below 32 take the blank's glyph; the 224 to 255 range shares edges with 32 to 63.
+int glyphOf(unsigned char c) { return (c - 32) % FontTexture::numGlyphs; }
+
+float advance(unsigned char c, const _vec<2, float>& fontSize) {
+    int g = glyphOf(c);
+    return (fontTex.edges[g][1] - fontTex.edges[g][0]) * fontSize[0];
+}
+
+// Width of the run of bytes above 32 that starts at s.
+float wordWidth(const unsigned char* s, const _vec<2, float>& fontSize) {
+    float w = 0.0f;
+    for (; *s > 32; ++s) w += advance(*s, fontSize);
+    return w;
+}
+}  // namespace
+
+void menuDisplayRect(const _vec<2, float>& pos, const _vec<2, float>& size, unsigned int color,
+                     int textureID) {
+    menuDisplayRectTexCoord(pos, size, _vec<2, float>(0, 0), _vec<2, float>(1, 1), color,
+                            textureID);
+}
+
+void menuDisplayRectTexCoord(const _vec<2, float>& pos, const _vec<2, float>& size,
+                             const _vec<2, float>& tc0, const _vec<2, float>& tc1,
+                             unsigned int color, int textureID) {
+    if (invisible(color)) return;
+    setColor(color);
+    if (textureID)
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(textureID));
+    else
+        glDisable(GL_TEXTURE_2D);
+    float x = pos[0], y = pos[1], w = size[0], h = size[1];
+    glBegin(GL_QUADS);
+    glTexCoord2f(tc0[0], tc0[1]);
+    glVertex2f(x, y);
+    glTexCoord2f(tc0[0], tc1[1]);
+    glVertex2f(x, y + h);
+    glTexCoord2f(tc1[0], tc1[1]);
+    glVertex2f(x + w, y + h);
+    glTexCoord2f(tc1[0], tc0[1]);
+    glVertex2f(x + w, y);
+    glEnd();
+    if (!textureID) glEnable(GL_TEXTURE_2D);
+}
+
+void menuDisplayRectBorder(const _vec<2, float>& pos, const _vec<2, float>& size,
+                           unsigned int color, float width) {
+    if (invisible(color)) return;
+    // Inset a little so that the lines fall inside the clip planes at the box's edges.
+    const float e = 0.001f;
+    float x = pos[0], y = pos[1], w = size[0], h = size[1];
+    glLineWidth(width);
+    glDisable(GL_TEXTURE_2D);
+    setColor(color);
+    glBegin(GL_LINE_LOOP);
+    glVertex2f(x + e, y + e);
+    glVertex2f(x + e, y + h - e);
+    glVertex2f(x + w - e, y + h - e);
+    glVertex2f(x + w - e, y + e);
+    glEnd();
+    glEnable(GL_TEXTURE_2D);
+    glLineWidth(1.0f);
+}
+
+_vec<2, float> doMenuDisplayText(const _vec<2, float>& pos, const _vec<2, float>& bounds,
+                                 const char* text, unsigned int color,
+                                 const _vec<2, float>& fontSize, bool draw) {
+    float x = 0.0f, y = 0.0f, width = 0.0f;
+    if (draw) {
+        setColor(color);
+        if (invisible(color)) return _vec<2, float>(0, 0);
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(fontTex.texture));
+        glBegin(GL_QUADS);
+    }
+    const unsigned char* s = reinterpret_cast<const unsigned char*>(text ? text : "");
+    while (*s) {
+        unsigned char c = *s;
+        bool lineBreak = false;
+        if (c == 13) {
+            lineBreak = true;
+            if (s[1] == 10) ++s;
+        } else if (c == 10) {
+            lineBreak = true;
+        } else if (c <= 32 && s[1] > 32) {
+            // The 1.0 is in the caller's units: a margin, not a fraction of a glyph.
+            lineBreak = wordWidth(s + 1, fontSize) + x + 1.0f >= bounds[0];
+        }
+        ++s;
+        if (lineBreak) {
+            y += fontSize[1];
+            if (y >= bounds[1]) break;
+            x = 0.0f;
+            continue;
+        }
+        if (c < 32) c = 32;
+        int g = glyphOf(c);
+        float l = fontTex.edges[g][0], r = fontTex.edges[g][1];
+        float adv = (r - l) * fontSize[0];
+        if (x + adv > width) width = x + adv;
+        if (draw) {
+            float col = static_cast<float>(c % 16), row = static_cast<float>(c / 16 - 2);
+            const float corners[4][2] = {{l, 0}, {l, 1}, {r, 1}, {r, 0}};
+            for (const auto& ab : corners) {
+                glTexCoord2f((col + ab[0]) / 16.0f, (row + ab[1]) / 16.0f);
+                glVertex2f(pos[0] + x + (ab[0] - l) * fontSize[0], pos[1] + y + ab[1] * fontSize[1]);
+            }
+        }
+        x += adv;
+    }
+    if (draw) glEnd();
+    return _vec<2, float>(width, y + fontSize[1]);
+}
+
+_vec<2, float> menuDisplayText(const _vec<2, float>& pos, const _vec<2, float>& bounds,
+                               const char* text, unsigned int color,
+                               const _vec<2, float>& fontSize) {
+    return doMenuDisplayText(pos, bounds, text, color, fontSize, true);
+}
+
+_vec<2, float> menuTextSize(const char* text, const _vec<2, float>& bounds,
+                            const _vec<2, float>& fontSize) {
+    std::string padded(text ? text : "");
+    padded += ' ';
+    return doMenuDisplayText(_vec<2, float>(0, 0), bounds, padded.c_str(), 0, fontSize, false);
+}
+}  // namespace qiv
