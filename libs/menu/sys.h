@@ -10,40 +10,30 @@
 namespace qiv {
 class Object;
 
-// One frame's mouse button changes: 9 bits, passed by value. Buttons as the mouse facade
-// numbers them (0 left, 1 right, 2 middle); a bit is set when the button's frame state is
-// the one named.
-struct MouseEvent {
-    enum Mask : unsigned int {
-        LEFT_PRESSED = 1,
-        RIGHT_PRESSED = 2,
-        MIDDLE_PRESSED = 4,
-        LEFT_HELD = 8,
-        RIGHT_HELD = 16,
-        MIDDLE_HELD = 32,
-        LEFT_RELEASED = 64,
-        RIGHT_RELEASED = 128,
-        MIDDLE_RELEASED = 256,
-        ALL = 511
-    };
+// One frame's mouse button changes: 9 bits passed by value in 32 bits (the widget base
+// declares the same type). Buttons as the mouse facade numbers them (0 left, 1 right,
+// 2 middle); a bit is set when the button's frame state is the one named.
+typedef unsigned int MouseEvent;
 
-    constexpr MouseEvent() : bits(0) {}
-    constexpr explicit MouseEvent(unsigned int b) : bits(b & ALL) {}
-
-    // True when any bit of mask is set.
-    constexpr bool has(unsigned int mask) const { return (bits & mask) != 0; }
-    // Per button (0 left, 1 right, 2 middle); other buttons read false.
-    constexpr bool pressed(int button) const { return inRange(button) && has(1u << button); }
-    constexpr bool held(int button) const { return inRange(button) && has(8u << button); }
-    constexpr bool released(int button) const { return inRange(button) && has(64u << button); }
-    constexpr bool empty() const { return bits == 0; }
-
-    unsigned int bits;
-
-private:
-    static constexpr bool inRange(int button) { return button >= 0 && button < 3; }
+enum MouseEventMask : unsigned int {
+    MOUSE_LEFT_PRESSED = 1,
+    MOUSE_RIGHT_PRESSED = 2,
+    MOUSE_MIDDLE_PRESSED = 4,
+    MOUSE_LEFT_HELD = 8,
+    MOUSE_RIGHT_HELD = 16,
+    MOUSE_MIDDLE_HELD = 32,
+    MOUSE_LEFT_RELEASED = 64,
+    MOUSE_RIGHT_RELEASED = 128,
+    MOUSE_MIDDLE_RELEASED = 256,
+    MOUSE_ALL = 511
 };
-static_assert(sizeof(MouseEvent) == 4, "a mouse event travels in 32 bits");
+
+// The bit of a button (0 left, 1 right, 2 middle) in each group; other buttons give 0.
+constexpr MouseEvent mousePressedBit(int button) {
+    return button >= 0 && button < 3 ? 1u << button : 0u;
+}
+constexpr MouseEvent mouseHeldBit(int button) { return mousePressedBit(button) << 3; }
+constexpr MouseEvent mouseReleasedBit(int button) { return mousePressedBit(button) << 6; }
 
 // The GUI font: the console's font texture, a 16 x 16 grid of glyph cells whose first row
 // holds characters 32 to 47. edges[g] are the left and right edge of glyph g (character
