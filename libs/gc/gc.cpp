@@ -1,0 +1,99 @@
+// The collector: rings of roots, objects and member pointers, and mark and sweep over them.
+#include "gc/gc.h"
+
+#include <cassert>
+
+namespace gc {
+
+// Constant-initialised, so objects and roots built by static initialisers of other units
+// before this unit's own initialiser find it (validate creates the collector then).
+Singleton<GarbageCollectSystem> sys;
+
+PointerBase::PointerBase(Object* owner_, Object* target_) : owner(owner_), target(target_) {
+    if (owner) {
+        attach(&owner->pointers);
+    } else {
+        sys.validate();
+        attach(&sys.instance->roots);
+    }
+}
+
+// A copy stands beside the original: another root, or another pointer of the same owner.
+PointerBase::PointerBase(const PointerBase& other)
+    : Link(), owner(other.owner), target(other.target) {
+    if (owner) {
+        attach(&owner->pointers);
+    } else {
+        sys.validate();
+        attach(&sys.instance->roots);
+    }
+}
+
+Object::Object() : mark(false) {
+    sys.validate();
+    attach(&sys.instance->objects);
+}
+
+// The member pointers of derived classes are gone by now; `pointers` and the object's own
+// node unlink themselves.
+Object::~Object() {}
+
+GarbageCollectSystem::~GarbageCollectSystem() {
+    objects.detach();
+    roots.detach();
+}
+
+void GarbageCollectSystem::markPtrList(Link* ring, std::vector<Object*>* found) {
+    for (Link* l = ring->next; l != ring; l = l->next) {
+        PointerBase* b = dynamic_cast<PointerBase*>(l);
+        assert(b);
+        Object* o = b->target;
+        if (o && !o->mark) {
+            o->mark = true;
+            found->push_back(o);
+        }
+    }
+}
+
+void GarbageCollectSystem::collect() {
+    // A collection started from a destructor that the sweep runs would walk rings that the
+    // outer sweep is taking apart; the outer one finishes the work.
+    if (collecting) return;
+    collecting = true;
+
+    for (Link* l = objects.next; l != &objects; l = l->next) {
+        Object* o = dynamic_cast<Object*>(l);
+        assert(o);
+        o->mark = false;
+    }
+
+    // Breadth first in batches rather than recursively, so that deep trees do not grow the
+    // call stack; an object joins a batch only when it becomes marked, so cycles end.
+    std::vector<Object*> a, b;
+    markPtrList(&roots, &a);
+    while (!a.empty()) {
+        for (Object* o : a) {
+            assert(o);
+            markPtrList(&o->pointers, &b);
+        }
+        a.clear();
+        a.swap(b);
+    }
+
+    // The unmarked objects move to a ring of their own before any is deleted: an object
+    // that a destructor creates then joins `objects` and waits for the next collection,
+    // and the walk never stands on a node that a destructor took away.
+    Link dying;
+    for (Link* l = objects.next; l != &objects;) {
+        Link* after = l->next;
+        Object* o = dynamic_cast<Object*>(l);
+        assert(o);
+        if (!o->mark) o->attach(&dying);
+        l = after;
+    }
+    while (dying.next != &dying) delete dying.next;
+
+    collecting = false;
+}
+
+}  // namespace gc

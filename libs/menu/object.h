@@ -1,0 +1,163 @@
+// The base of every widget: a node of the retained GUI tree and, by itself, a coloured
+// rectangle; and the listener interfaces through which widgets report changes.
+#pragma once
+#include <list>
+#include <string>
+
+#include "gc/gc.h"
+#include "math/mat.h"
+#include "math/vec.h"
+#include "menu/sys.h"
+
+namespace qiv {
+
+class Object;
+class Scrollbar;
+class TextField;
+class Checkbox;
+class Select;
+
+// Listeners are not owned by the widgets that call them, and never deleted through these
+// interfaces.
+class ResizeListener {
+public:
+    virtual void callback_onResize(Object* resized) = 0;
+
+protected:
+    ~ResizeListener() = default;
+};
+
+class ScrollbarListener {
+public:
+    virtual void callback_onSliderChange(Scrollbar* bar) = 0;
+
+protected:
+    ~ScrollbarListener() = default;
+};
+
+class TextListener {
+public:
+    virtual void callback_onTextChange(TextField* field) = 0;
+
+protected:
+    ~TextListener() = default;
+};
+
+class CheckboxListener {
+public:
+    virtual void callback_onCheckedChange(Checkbox* box, bool checked) = 0;
+
+protected:
+    ~CheckboxListener() = default;
+};
+
+class SelectListener {
+public:
+    virtual void callback_onSelectionChange(Select* select, int newIndex, int oldIndex) = 0;
+
+protected:
+    ~SelectListener() = default;
+};
+
+// Positions are in the parent's coordinates (y down); the Object's own coordinates are the
+// parent's translated by `pos` and divided by `scale`. The front of `children` is the
+// topmost child: drawn last, hit first.
+class Object : public gc::Object {
+public:
+    Object(const _vec<2, float>& pos, const _vec<2, float>& size);
+    ~Object() override;
+
+    virtual void addResizeListener(ResizeListener* l);
+    virtual void removeResizeListener(ResizeListener* l);
+
+    // Mouse handlers take `p` in the Object's own coordinates; the menu system gives the
+    // meaning of the results.
+    virtual int preMouseEvent(MouseEvent event, const _vec<2, float>& p);
+    virtual int mouseEvent(MouseEvent event, const _vec<2, float>& p);
+    virtual void onFocus();
+    virtual void onBlur();
+    // `key` is a key code, shifted when a shift key is down; true traps the key.
+    virtual bool doKeyPress(int key);
+    virtual void setFocus();
+    virtual void loseFocus();
+
+    // Draws background and text; false (children not drawn) when invisible.
+    virtual bool display();
+    // Draws the border, after the children.
+    virtual void postDisplay();
+
+    virtual _vec<2, float> getRelPos(Object* ancestor);
+    virtual _mat<2, 3, float> getRelBasis(Object* ancestor) const;
+    virtual _mat<2, 3, float> getRelInvBasis(Object* ancestor) const;
+    virtual _mat<2, 3, float> getTransform() const;
+    virtual _mat<2, 3, float> getInvTransform() const;
+    virtual _mat<2, 3, float> getChildTransform() const;
+    virtual _mat<2, 3, float> getInvChildTransform() const;
+
+    virtual _vec<2, float> getPos() const;
+    virtual void setPos(const _vec<2, float>& p);
+    virtual _vec<2, float> getSize() const;
+    // Clamps each component to at least 0; a real change notifies the resize listeners.
+    virtual void setSize(const _vec<2, float>& s);
+    virtual _vec<2, float> getScale() const;
+    virtual void setScale(const _vec<2, float>& s);
+    virtual bool getVisible();
+    virtual void setVisible(bool v);
+    virtual unsigned int getBackgroundColor() const;
+    virtual void setBackgroundColor(unsigned int c);
+    virtual unsigned int getFontColor() const;
+    virtual void setFontColor(unsigned int c);
+    virtual unsigned int getBorderColor() const;
+    virtual void setBorderColor(unsigned int c);
+    virtual _vec<2, float> getFontSize() const;
+    virtual void setFontSize(const _vec<2, float>& s);
+    virtual int getTextureID() const;
+    virtual void setTextureID(int id);
+    virtual int getTopmostPriority() const;
+    virtual void setTopmostPriority(int p);
+    virtual bool getAllowFocus() const;
+    virtual void setAllowFocus(bool a);
+    virtual const std::string& getText() const;
+    virtual void setText(const std::string& t);
+    virtual bool getUseNinePatch() const;
+    virtual void setUseNinePatch(bool u);
+    virtual float getNinePatchUVBorder() const;
+    virtual void setNinePatchUVBorder(float b);
+    virtual float getNinePatchBorder() const;
+    virtual void setNinePatchBorder(float b);
+    virtual bool getOccludesInput() const;
+    virtual void setOccludesInput(bool o);
+
+    // Makes `child` the bottom-most child, taking it from any parent it had first.
+    void addChild(Object* child);
+    void unlinkFromParent();
+    // From the front (0 = topmost), or -1.
+    int indexOfChild(Object* child);
+    // The menu system's root, whatever tree this Object is in.
+    Object* getRoot();
+    // The origin in the root's own coordinates.
+    _vec<2, float> getAbsPos();
+
+    gc::Pointer<Object> parent;
+    std::list<gc::Pointer<Object>> children;
+    bool visible;
+    gc::Pointer<Object> childUnderMouse;
+    _vec<2, float> pos;
+    _vec<2, float> size;
+    _vec<2, float> scale;
+    unsigned int backgroundColor;
+    int textureID;
+    unsigned int fontColor;
+    unsigned int borderColor;
+    _vec<2, float> fontSize;
+    int topmostPriority;
+    bool allowFocus;
+    std::string text;
+    bool occludesInput;
+    std::list<ResizeListener*> resizeListeners;
+    bool useNinePatch;
+    float ninePatchUVBorder;
+    float ninePatchBorder;
+};
+
+}  // namespace qiv
