@@ -7,9 +7,13 @@
 #include "gc/gc.h"
 #include "math/mat.h"
 #include "math/vec.h"
-#include "menu/sys.h"
 
 namespace qiv {
+
+// One frame's mouse button changes: bits 0-2 pressed, 3-5 held, 6-8 released, for the
+// left, right and middle button in that order; the higher bits are zero. The menu system
+// names the masks.
+typedef unsigned int MouseEvent;
 
 class Object;
 class Scrollbar;
