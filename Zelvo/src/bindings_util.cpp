@@ -1,6 +1,5 @@
 // zelvo table: texture builders, the texture snapshot, GLU helpers and luaBind_Util, which
 // also registers the OBJ model functions of bindings_util_models.cpp.
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
