@@ -42,7 +42,8 @@ function(zelvo_test_env name out)
     "ZELVO_TEST_WORKDIR=${workdir}"
     "SDL_VIDEODRIVER=x11"
     "LUA_CPATH=${CMAKE_BINARY_DIR}/lua/?.so"
-    "LUA_PATH=${CMAKE_SOURCE_DIR}/tests/lua/?.lua;${CMAKE_SOURCE_DIR}/?.lua;;")
+    # ctest's ENVIRONMENT is a list: a semicolon inside a value must be escaped.
+    "LUA_PATH=${CMAKE_SOURCE_DIR}/tests/lua/?.lua\\;${CMAKE_SOURCE_DIR}/?.lua\\;\\;")
   set(${out} "${env}" PARENT_SCOPE)
   set(${out}_DIR ${workdir} PARENT_SCOPE)
 endfunction()
