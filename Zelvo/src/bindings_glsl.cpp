@@ -250,101 +250,15 @@ int PF_glGetAttribLocationARB(lua_State* L) {
     return 1;
 }
 
-// ---- uniforms by the shape of the arguments
+// ---- the forms the uniform setters share
 
-int PF_glUniform1fvARB(lua_State* L) {
-    int n = lua_gettop(L);
-    if (n == 0) {
-        con.addString("glUniformf expect at least one param\n");
-        return 0;
-    }
-    GLint location = uniformLocation(L);
+// One value, 2 to 4 values, or one vector whose length picks the call; a table of
+// another length writes unknownSize and its length to the console.
+int setVector(lua_State* L, int n, GLint location, bool integer, const char* unknownSize) {
     if (n == 2 && lua_istable(L, 2)) {
         int k = luaTableLength(L, 2);
         if (k < 1 || k > 4) {
-            reportSize("glUniformf table parameter got an unknown size ", k);
-            return 0;
-        }
-        GLfloat v[4];
-        luaReadTable<float>(L, 2, v, k);
-        uniformfv(location, k, 1, v);
-        return 0;
-    }
-    switch (n) {
-    case 2: glUniform1fARB(location, F(L, 2)); return 0;
-    case 3: glUniform2fARB(location, F(L, 2), F(L, 3)); return 0;
-    case 4: glUniform3fARB(location, F(L, 2), F(L, 3), F(L, 4)); return 0;
-    case 5: glUniform4fARB(location, F(L, 2), F(L, 3), F(L, 4), F(L, 5)); return 0;
-    default: return raiseArgCount(L);
-    }
-}
-
-int PF_glUniform1ivARB(lua_State* L) {
-    int n = lua_gettop(L);
-    if (n == 0) {
-        con.addString("glUniformi expect at least one param\n");
-        return 0;
-    }
-    GLint location = uniformLocation(L);
-    if (n == 2 && lua_istable(L, 2)) {
-        int k = luaTableLength(L, 2);
-        if (k < 1 || k > 4) {
-            reportSize("glUniformi table parameter got an unknown size ", k);
-            return 0;
-        }
-        GLint v[4];
-        luaReadTable<int>(L, 2, v, k);
-        uniformiv(location, k, 1, v);
-        return 0;
-    }
-    switch (n) {
-    case 2: glUniform1iARB(location, I(L, 2)); return 0;
-    case 3: glUniform2iARB(location, I(L, 2), I(L, 3)); return 0;
-    case 4: glUniform3iARB(location, I(L, 2), I(L, 3), I(L, 4)); return 0;
-    case 5: glUniform4iARB(location, I(L, 2), I(L, 3), I(L, 4), I(L, 5)); return 0;
-    default: return raiseArgCount(L);
-    }
-}
-
-int PF_glUniformMatrix2fvARB(lua_State* L) {
-    int n = lua_gettop(L);
-    if (n == 0) {
-        con.addString("glUniformMatrix expect at least one param\n");
-        return 0;
-    }
-    GLint location = uniformLocation(L);
-    if (n != 2 || !lua_istable(L, 2)) return luaL_error(L, "expected uniform, table parameters");
-    int length = luaTableLength(L, 2);
-    int side = matrixSide(length);
-    if (side == 0) {
-        reportSize("glUniformMatrix table parameter got an unknown size ", length);
-        return 0;
-    }
-    GLfloat m[16];
-    luaReadTable<float>(L, 2, m, length);
-    uniformMatrix(location, side, 1, m);
-    return 0;
-}
-
-// ---- the uniform setter by declared type
-
-// Integer and float groups: one value, 2 to 4 values, or a table (a whole array from
-// the named element on, or one vector whose length picks the call).
-int setTypedVector(lua_State* L, int n, GLint location, bool integer, int components, GLint size) {
-    if (n == 2 && lua_istable(L, 2)) {
-        if (size > 1) {
-            int count = static_cast<int>(size) * components;
-            if (integer)
-                uniformiv(location, components, size, pushExactly<int>(L, 2, count));
-            else
-                uniformfv(location, components, size, pushExactly<float>(L, 2, count));
-            return 0;
-        }
-        int k = luaTableLength(L, 2);
-        if (k < 1 || k > 4) {
-            reportSize(integer ? "glUniform table parameter got an unknown size "
-                               : "glUniformf table parameter got an unknown size ",
-                       k);
+            reportSize(unknownSize, k);
             return 0;
         }
         if (integer) {
@@ -376,6 +290,24 @@ int setTypedVector(lua_State* L, int n, GLint location, bool integer, int compon
     }
 }
 
+// Integer and float groups: setVector's forms, or a table that sets a whole array from
+// the named element on.
+int setTypedVector(lua_State* L, int n, GLint location, bool integer, int components, GLint size) {
+    if (n == 2 && lua_istable(L, 2) && size > 1) {
+        int count = static_cast<int>(size) * components;
+        if (integer)
+            uniformiv(location, components, size, pushExactly<int>(L, 2, count));
+        else
+            uniformfv(location, components, size, pushExactly<float>(L, 2, count));
+        return 0;
+    }
+    return setVector(L, n, location, integer,
+                     integer ? "glUniform table parameter got an unknown size "
+                             : "glUniformf table parameter got an unknown size ");
+}
+
+// A matrix uniform: a table of 4, 9 or 16 numbers picks the call; with size > 1, a table
+// sets a whole array of side x side matrices from the named element on.
 int setTypedMatrix(lua_State* L, int n, GLint location, int side, GLint size) {
     if (n != 2 || !lua_istable(L, 2)) return luaL_error(L, "expected uniform, table parameters");
     if (size > 1) {
@@ -394,6 +326,39 @@ int setTypedMatrix(lua_State* L, int n, GLint location, int side, GLint size) {
     uniformMatrix(location, tableSide, 1, m);
     return 0;
 }
+
+// ---- uniforms by the shape of the arguments
+
+int PF_glUniform1fvARB(lua_State* L) {
+    int n = lua_gettop(L);
+    if (n == 0) {
+        con.addString("glUniformf expect at least one param\n");
+        return 0;
+    }
+    return setVector(L, n, uniformLocation(L), false,
+                     "glUniformf table parameter got an unknown size ");
+}
+
+int PF_glUniform1ivARB(lua_State* L) {
+    int n = lua_gettop(L);
+    if (n == 0) {
+        con.addString("glUniformi expect at least one param\n");
+        return 0;
+    }
+    return setVector(L, n, uniformLocation(L), true,
+                     "glUniformi table parameter got an unknown size ");
+}
+
+int PF_glUniformMatrix2fvARB(lua_State* L) {
+    int n = lua_gettop(L);
+    if (n == 0) {
+        con.addString("glUniformMatrix expect at least one param\n");
+        return 0;
+    }
+    return setTypedMatrix(L, n, uniformLocation(L), 0, 1);
+}
+
+// ---- the uniform setter by declared type
 
 int PF_glUniform1fARB(lua_State* L) {
     int n = lua_gettop(L);
