@@ -465,44 +465,26 @@ int PF_glEvalMesh(lua_State* L) {
     }
 }
 
-int PF_glTexParameter(lua_State* L) {
+// glTexParameter, glTexEnv and glTexGen: (target, pname, value), or (target, pname,
+// v1, v2, v3, v4) for a vector parameter. Values convert as luaNumberAs<S> and <V>.
+template <typename S, typename V>
+int setOneOrFour(lua_State* L, void (*one)(GLenum, GLenum, S),
+                 void (*four)(GLenum, GLenum, const V*)) {
     switch (lua_gettop(L)) {
-    case 3: glTexParameterf(E(L, 1), E(L, 2), F(L, 3)); return 0;
+    case 3: one(E(L, 1), E(L, 2), luaNumberAs<S>(lua_tonumber(L, 3))); return 0;
     case 6: {
-        GLfloat v[4];
-        luaReadArgs<float>(L, 3, v, 4);
-        glTexParameterfv(E(L, 1), E(L, 2), v);
+        V v[4];
+        luaReadArgs<V>(L, 3, v, 4);
+        four(E(L, 1), E(L, 2), v);
         return 0;
     }
     default: return luaL_error(L, "expected 3 or 6 parameters");
     }
 }
 
-int PF_glTexEnv(lua_State* L) {
-    switch (lua_gettop(L)) {
-    case 3: glTexEnvf(E(L, 1), E(L, 2), F(L, 3)); return 0;
-    case 6: {
-        GLfloat v[4];
-        luaReadArgs<float>(L, 3, v, 4);
-        glTexEnvfv(E(L, 1), E(L, 2), v);
-        return 0;
-    }
-    default: return luaL_error(L, "expected 3 or 6 parameters");
-    }
-}
-
-int PF_glTexGen(lua_State* L) {
-    switch (lua_gettop(L)) {
-    case 3: glTexGeni(E(L, 1), E(L, 2), I(L, 3)); return 0;
-    case 6: {
-        GLdouble v[4];
-        luaReadArgs<double>(L, 3, v, 4);
-        glTexGendv(E(L, 1), E(L, 2), v);
-        return 0;
-    }
-    default: return luaL_error(L, "expected 3 or 6 parameters");
-    }
-}
+int PF_glTexParameter(lua_State* L) { return setOneOrFour(L, glTexParameterf, glTexParameterfv); }
+int PF_glTexEnv(lua_State* L) { return setOneOrFour(L, glTexEnvf, glTexEnvfv); }
+int PF_glTexGen(lua_State* L) { return setOneOrFour(L, glTexGeni, glTexGendv); }
 
 // ---- glGet
 
