@@ -288,64 +288,58 @@ void uploadEnd(const UploadState& s, Layout layout) {
 
 GLenum luaToEnum(lua_State* L, int idx) { return static_cast<GLenum>(luaToInt32(L, idx)); }
 
-int PF_glTexImage1D(lua_State* L) {
-    GLenum target = luaToEnum(L, 1), format = luaToEnum(L, 6), type = luaToEnum(L, 7);
-    GLint level = luaToInt32(L, 2), internal = luaToInt32(L, 3), border = luaToInt32(L, 5);
-    GLsizei w = luaToInt32(L, 4);
+// An upload of w x h x d pixels from the Lua value at idx: the buffer is built, the
+// pixel-store state set for its layout, and call(type, pixels) makes the OpenGL call.
+// call is a lambda of plain values, so nothing with a destructor lives while the
+// buffer's construction may raise.
+template <typename Call>
+int upload(lua_State* L, int idx, int32_t w, int32_t h, int32_t d, GLenum format, GLenum type,
+           Call call) {
     Layout layout;
-    void* pixels = getTextureBuffer(L, 8, w, 1, 1, format, &type, &layout);
+    void* pixels = getTextureBuffer(L, idx, w, h, d, format, &type, &layout);
     int box = lua_gettop(L);
     UploadState s;
     uploadBegin(s, layout);
-    glTexImage1D(target, level, internal, w, border, format, type, pixels);
+    call(type, pixels);
     uploadEnd(s, layout);
     dropPixelBox(L, box);
     return 0;
+}
+
+int PF_glTexImage1D(lua_State* L) {
+    GLenum target = luaToEnum(L, 1), format = luaToEnum(L, 6);
+    GLint level = luaToInt32(L, 2), internal = luaToInt32(L, 3), border = luaToInt32(L, 5);
+    GLsizei w = luaToInt32(L, 4);
+    return upload(L, 8, w, 1, 1, format, luaToEnum(L, 7), [=](GLenum type, const void* p) {
+        glTexImage1D(target, level, internal, w, border, format, type, p);
+    });
 }
 
 int PF_glTexImage2D(lua_State* L) {
-    GLenum target = luaToEnum(L, 1), format = luaToEnum(L, 7), type = luaToEnum(L, 8);
+    GLenum target = luaToEnum(L, 1), format = luaToEnum(L, 7);
     GLint level = luaToInt32(L, 2), internal = luaToInt32(L, 3), border = luaToInt32(L, 6);
     GLsizei w = luaToInt32(L, 4), h = luaToInt32(L, 5);
-    Layout layout;
-    void* pixels = getTextureBuffer(L, 9, w, h, 1, format, &type, &layout);
-    int box = lua_gettop(L);
-    UploadState s;
-    uploadBegin(s, layout);
-    glTexImage2D(target, level, internal, w, h, border, format, type, pixels);
-    uploadEnd(s, layout);
-    dropPixelBox(L, box);
-    return 0;
+    return upload(L, 9, w, h, 1, format, luaToEnum(L, 8), [=](GLenum type, const void* p) {
+        glTexImage2D(target, level, internal, w, h, border, format, type, p);
+    });
 }
 
 int PF_glTexSubImage1D(lua_State* L) {
-    GLenum target = luaToEnum(L, 1), format = luaToEnum(L, 5), type = luaToEnum(L, 6);
+    GLenum target = luaToEnum(L, 1), format = luaToEnum(L, 5);
     GLint level = luaToInt32(L, 2), x = luaToInt32(L, 3);
     GLsizei w = luaToInt32(L, 4);
-    Layout layout;
-    void* pixels = getTextureBuffer(L, 7, w, 1, 1, format, &type, &layout);
-    int box = lua_gettop(L);
-    UploadState s;
-    uploadBegin(s, layout);
-    glTexSubImage1D(target, level, x, w, format, type, pixels);
-    uploadEnd(s, layout);
-    dropPixelBox(L, box);
-    return 0;
+    return upload(L, 7, w, 1, 1, format, luaToEnum(L, 6), [=](GLenum type, const void* p) {
+        glTexSubImage1D(target, level, x, w, format, type, p);
+    });
 }
 
 int PF_glTexSubImage2D(lua_State* L) {
-    GLenum target = luaToEnum(L, 1), format = luaToEnum(L, 7), type = luaToEnum(L, 8);
+    GLenum target = luaToEnum(L, 1), format = luaToEnum(L, 7);
     GLint level = luaToInt32(L, 2), x = luaToInt32(L, 3), y = luaToInt32(L, 4);
     GLsizei w = luaToInt32(L, 5), h = luaToInt32(L, 6);
-    Layout layout;
-    void* pixels = getTextureBuffer(L, 9, w, h, 1, format, &type, &layout);
-    int box = lua_gettop(L);
-    UploadState s;
-    uploadBegin(s, layout);
-    glTexSubImage2D(target, level, x, y, w, h, format, type, pixels);
-    uploadEnd(s, layout);
-    dropPixelBox(L, box);
-    return 0;
+    return upload(L, 9, w, h, 1, format, luaToEnum(L, 8), [=](GLenum type, const void* p) {
+        glTexSubImage2D(target, level, x, y, w, h, format, type, p);
+    });
 }
 
 bool packBufferBound() {
@@ -474,18 +468,12 @@ int PF_glGetPolygonStipple(lua_State* L) {
 }  // namespace
 
 int PF_glTexImage3D(lua_State* L) {
-    GLenum target = luaToEnum(L, 1), format = luaToEnum(L, 8), type = luaToEnum(L, 9);
+    GLenum target = luaToEnum(L, 1), format = luaToEnum(L, 8);
     GLint level = luaToInt32(L, 2), internal = luaToInt32(L, 3), border = luaToInt32(L, 7);
     GLsizei w = luaToInt32(L, 4), h = luaToInt32(L, 5), d = luaToInt32(L, 6);
-    Layout layout;
-    void* pixels = getTextureBuffer(L, 10, w, h, d, format, &type, &layout);
-    int box = lua_gettop(L);
-    UploadState s;
-    uploadBegin(s, layout);
-    glTexImage3D(target, level, internal, w, h, d, border, format, type, pixels);
-    uploadEnd(s, layout);
-    dropPixelBox(L, box);
-    return 0;
+    return upload(L, 10, w, h, d, format, luaToEnum(L, 9), [=](GLenum type, const void* p) {
+        glTexImage3D(target, level, internal, w, h, d, border, format, type, p);
+    });
 }
 
 const luaL_Reg luaBindings_GL_pixels[] = {
