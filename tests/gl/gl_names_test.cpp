@@ -13,33 +13,11 @@
 #include <vector>
 
 #include "bindings.h"
+#include "gl_core_names.h"
 #include "gl_lua.h"
 
 namespace {
 
-// The core wrappers, as the reference lists them.
-const char* const coreNames[] = {
-    "glAccum", "glActiveTexture", "glAlphaFunc", "glArrayElement", "glBegin", "glBindTexture",
-    "glBlendFunc", "glCallList", "glClear", "glClearAccum", "glClearColor", "glClearDepth",
-    "glClearIndex", "glClearStencil", "glClipPlane", "glColor", "glColorMask",
-    "glColorMaterial", "glCopyPixels", "glCopyTexImage1D", "glCopyTexImage2D",
-    "glCopyTexSubImage1D", "glCopyTexSubImage2D", "glCullFace", "glDeleteLists",
-    "glDeleteTexture", "glDepthFunc", "glDepthMask", "glDepthRange", "glDisable",
-    "glDisableClientState", "glDrawArrays", "glDrawBuffer", "glEdgeFlag", "glEnable",
-    "glEnableClientState", "glEnd", "glEndList", "glEvalCoord", "glEvalMesh", "glEvalPoint",
-    "glFinish", "glFlush", "glFrontFace", "glFrustum", "glGenList", "glGenTexture", "glGet",
-    "glGetClipPlane", "glGetError", "glGetPointer", "glGetString", "glGetTexLevelParameter",
-    "glHint", "glIndex", "glIndexMask", "glInitNames", "glIsEnabled", "glIsList",
-    "glIsTexture", "glLineStipple", "glLineWidth", "glListBase", "glLoadIdentity",
-    "glLoadMatrix", "glLoadName", "glLogicOp", "glMatrixMode", "glMultiTexCoord",
-    "glMultMatrix", "glNewList", "glNormal", "glOrtho", "glPassThrough", "glPixelStore",
-    "glPixelTransfer", "glPixelZoom", "glPointSize", "glPolygonMode", "glPolygonOffset",
-    "glPopAttrib", "glPopClientAttrib", "glPopMatrix", "glPopName", "glPrioritizeTextures",
-    "glPushAttrib", "glPushClientAttrib", "glPushMatrix", "glPushName", "glRasterPos",
-    "glReadBuffer", "glRect", "glRotate", "glScale", "glScissor", "glShadeModel",
-    "glStencilFunc", "glStencilMask", "glStencilOp", "glTexCoord", "glTexEnv", "glTexGen",
-    "glTexParameter", "glTranslate", "glVertex", "glViewport",
-};
 
 // Every field of the global gl whose value has the given Lua type.
 std::map<std::string, double> fieldsOfType(lua_State* L, int type) {
@@ -85,7 +63,7 @@ std::vector<Group> readExpectedConstants() {
 using GLNames = zt::GLLuaTest;
 
 TEST_F(GLNames, CoreRowsAreExactlyTheCoreFunctionsBesideTheTwoSetApart) {
-    std::set<std::string> expected(std::begin(coreNames), std::end(coreNames));
+    std::set<std::string> expected(std::begin(zt::coreWrapperNames), std::end(zt::coreWrapperNames));
     ASSERT_EQ(expected.size(), 106u);
     std::set<std::string> rows;
     for (const luaL_Reg* r = luaBindings_GL_core; r->func; ++r)
@@ -97,7 +75,7 @@ TEST_F(GLNames, CoreRowsAreExactlyTheCoreFunctionsBesideTheTwoSetApart) {
 
 TEST_F(GLNames, EveryCoreNameIsAFunctionOfGl) {
     auto functions = fieldsOfType(L, LUA_TFUNCTION);
-    for (const char* name : coreNames) EXPECT_TRUE(functions.count(name)) << name;
+    for (const char* name : zt::coreWrapperNames) EXPECT_TRUE(functions.count(name)) << name;
     EXPECT_TRUE(functions.count("glTexImage3D"));  // set one by one beside the two above
     // Only the names of the naming rule exist.
     for (const char* absent : {"glVertex2d", "glVertex3dv", "glRotated", "glActiveTextureARB",

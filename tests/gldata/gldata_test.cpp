@@ -3,7 +3,6 @@
 // and the hostile inputs none of them may crash on.
 #include <GL/gl.h>
 #include <GL/glext.h>
-#include <SDL.h>
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "bindings.h"
+#include "gl_window.h"
 #include "glstorage.h"
 
 namespace {
@@ -20,35 +20,8 @@ namespace {
 constexpr int kSize = 64;
 
 // One window and context for the whole executable.
-struct Window {
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
-    std::string error;
-
-    Window() {
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-            error = SDL_GetError();
-            return;
-        }
-        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        window = SDL_CreateWindow("gldata", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kSize,
-                                  kSize, SDL_WINDOW_OPENGL);
-        if (!window) {
-            error = SDL_GetError();
-            return;
-        }
-        context = SDL_GL_CreateContext(window);
-        if (!context) error = SDL_GetError();
-    }
-};
-
-Window& window() {
-    static Window w;
+zt::GLWindow& window() {
+    static zt::GLWindow w(kSize, kSize);
     return w;
 }
 
@@ -160,8 +133,8 @@ end
 class GLData : public ::testing::Test {
 protected:
     void SetUp() override {
-        Window& w = window();
-        ASSERT_TRUE(w.context) << "no OpenGL window: " << w.error;
+        zt::GLWindow& w = window();
+        ASSERT_TRUE(w.ok()) << "no OpenGL window: " << w.error();
         L = luaL_newstate();
         luaL_openlibs(L);
         lua_newtable(L);

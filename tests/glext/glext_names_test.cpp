@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "bindings.h"
+#include "gl_core_names.h"
 #include "glext_fixture.h"
 
 namespace {
@@ -20,28 +22,7 @@ namespace {
 using Names = std::set<std::string>;
 
 // Every function of gl, by the group that documents it.
-const Names coreWrappers = {
-    "glAccum", "glActiveTexture", "glAlphaFunc", "glArrayElement", "glBegin", "glBindTexture",
-    "glBlendFunc", "glCallList", "glClear", "glClearAccum", "glClearColor", "glClearDepth",
-    "glClearIndex", "glClearStencil", "glClipPlane", "glColor", "glColorMask",
-    "glColorMaterial", "glCopyPixels", "glCopyTexImage1D", "glCopyTexImage2D",
-    "glCopyTexSubImage1D", "glCopyTexSubImage2D", "glCullFace", "glDeleteLists",
-    "glDeleteTexture", "glDepthFunc", "glDepthMask", "glDepthRange", "glDisable",
-    "glDisableClientState", "glDrawArrays", "glDrawBuffer", "glEdgeFlag", "glEnable",
-    "glEnableClientState", "glEnd", "glEndList", "glEvalCoord", "glEvalMesh", "glEvalPoint",
-    "glFinish", "glFlush", "glFrontFace", "glFrustum", "glGenList", "glGenTexture", "glGet",
-    "glGetClipPlane", "glGetError", "glGetPointer", "glGetString", "glGetTexLevelParameter",
-    "glHint", "glIndex", "glIndexMask", "glInitNames", "glIsEnabled", "glIsList",
-    "glIsTexture", "glLineStipple", "glLineWidth", "glListBase", "glLoadIdentity",
-    "glLoadMatrix", "glLoadName", "glLogicOp", "glMatrixMode", "glMultiTexCoord",
-    "glMultMatrix", "glNewList", "glNormal", "glOrtho", "glPassThrough", "glPixelStore",
-    "glPixelTransfer", "glPixelZoom", "glPointSize", "glPolygonMode", "glPolygonOffset",
-    "glPopAttrib", "glPopClientAttrib", "glPopMatrix", "glPopName", "glPrioritizeTextures",
-    "glPushAttrib", "glPushClientAttrib", "glPushMatrix", "glPushName", "glRasterPos",
-    "glReadBuffer", "glRect", "glRotate", "glScale", "glScissor", "glShadeModel",
-    "glStencilFunc", "glStencilMask", "glStencilOp", "glTexCoord", "glTexEnv", "glTexGen",
-    "glTexParameter", "glTranslate", "glVertex", "glViewport",
-};
+const Names coreWrappers(std::begin(zt::coreWrapperNames), std::end(zt::coreWrapperNames));
 const Names namedParameters = {"glFog", "glLight", "glLightModel", "glMaterial"};
 const Names pixelTransfer = {"glGetPolygonStipple", "glGetTexImage",  "glPolygonStipple",
                              "glReadPixels",        "glTexImage1D",   "glTexImage2D",
