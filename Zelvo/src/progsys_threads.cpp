@@ -277,16 +277,16 @@ bool luaCanYieldSupported(lua_State* L) {
     return layoutState > 0;
 }
 
-bool LuaThread::create(lua_State* L) {
-    if (!lua_isfunction(L, -1)) {
-        con.print("LuaThread::create - didn't get a function as a parameter!\n");
-        return false;
-    }
-    lua_State* M = progSys.getState();
-    if (!M) return false;
-    const int top = lua_gettop(M);
-    if (!lua_checkstack(M, 4)) return false;
-    if (!pushThreadTable(M)) return false;
+namespace {
+
+// Makes the coroutine in M and keeps it in zelvo.thread.threads, which anchors it for
+// the collector; the coroutine is passed out through ud. Runs inside lua_cpcall: M is
+// the main state, which may be in no protected call while a script thread forks, so
+// a memory error here must come back as a status rather than be raised in M.
+int newAnchoredThread(lua_State* M) {
+    lua_State** made = static_cast<lua_State**>(lua_touserdata(M, 1));
+    lua_settop(M, 0);
+    if (!pushThreadTable(M)) return 0;
     lua_pushstring(M, "threads");
     lua_rawget(M, -2);
     if (lua_isnil(M, -1)) {
@@ -296,13 +296,32 @@ bool LuaThread::create(lua_State* L) {
         lua_pushvalue(M, -2);
         lua_rawset(M, -4);
     }
-    if (!lua_istable(M, -1)) {
-        lua_settop(M, top);
+    if (!lua_istable(M, -1)) return 0;
+    lua_State* state = lua_newthread(M);
+    lua_rawseti(M, -2, static_cast<int>(lua_objlen(M, -2)) + 1);
+    *made = state;
+    return 0;
+}
+
+}  // namespace
+
+bool LuaThread::create(lua_State* L) {
+    if (!lua_isfunction(L, -1)) {
+        con.print("LuaThread::create - didn't get a function as a parameter!\n");
         return false;
     }
-    state = lua_newthread(M);
-    lua_rawseti(M, -2, static_cast<int>(lua_objlen(M, -2)) + 1);
-    lua_settop(M, top);
+    lua_State* M = progSys.getState();
+    if (!M) return false;
+    // Room for lua_cpcall's two values. The frame loop leaves M ample room while the
+    // threads run, so this grows nothing (and cannot raise in M) when a thread forks.
+    if (!lua_checkstack(M, 4)) return false;
+    lua_State* made = nullptr;
+    if (lua_cpcall(M, newAnchoredThread, &made) != 0) {
+        lua_pop(M, 1);  // the error value
+        return false;
+    }
+    if (!made) return false;
+    state = made;
 
     lua_xmove(L, state, 1);
     if (!lua_isfunction(state, -1)) {

@@ -1,5 +1,6 @@
-// zelvo.thread.fork when the thread table cannot grow: the script gets fork's Lua error,
-// no C++ exception reaches the interpreter, and the table stays as it was.
+// zelvo.thread.fork when memory runs out: the script gets fork's Lua error, no C++
+// exception reaches the interpreter, nothing is raised in the main state, and the
+// thread table stays as it was.
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
@@ -14,6 +15,20 @@
 namespace {
 // 0: no failure armed; n: the n-th operator new from now on throws (once).
 thread_local long failCountdown = 0;
+// Armed: the next new block the Lua state asks for is refused (once).
+bool failNextLuaBlock = false;
+
+void* luaAlloc(void*, void* p, size_t, size_t newSize) {
+    if (newSize == 0) {
+        std::free(p);
+        return nullptr;
+    }
+    if (!p && failNextLuaBlock) {
+        failNextLuaBlock = false;
+        return nullptr;
+    }
+    return std::realloc(p, newSize);
+}
 }  // namespace
 
 // The program's own allocator, so a test can make one C++ allocation fail. Lua allocates
@@ -37,7 +52,7 @@ protected:
     void SetUp() override {
         timer.setImp(&osxTimer);
         timer.init();
-        L = luaL_newstate();
+        L = lua_newstate(luaAlloc, nullptr);
         luaL_openlibs(L);
         progSys.state = L;
         lua_newtable(L);
@@ -49,6 +64,7 @@ protected:
     }
     void TearDown() override {
         failCountdown = 0;
+        failNextLuaBlock = false;
         threadTable.clear();
         progSys.state = nullptr;
         lua_close(L);
@@ -100,6 +116,42 @@ TEST_F(ForkMemory, ATableThatCannotGrowEndsInForksErrorAndKeepsTheTable) {
     lua_getglobal(L, "ran");
     EXPECT_TRUE(lua_toboolean(L, -1));
     lua_pop(L, 1);
+}
+
+// A script thread forks while the main state is in no protected call (as when the frame
+// loop resumes the threads): the coroutine is made in the main state, and a memory error
+// there must end in fork's error in the forking thread, not in the main state (which,
+// unprotected, would end the process through the panic function).
+TEST_F(ForkMemory, NoMemoryForTheCoroutineIsForksErrorInTheForkingThread) {
+    // The first resume makes everything the fork's call needs but the fork's own blocks.
+    ASSERT_EQ(run("co = coroutine.create(function() "
+                  "  local f = function() end "
+                  "  message = false "
+                  "  coroutine.yield() "
+                  "  local ok, e = pcall(zelvo.thread.fork, f) "
+                  "  message = e "
+                  "  coroutine.yield() "
+                  "end)"),
+              "");
+    lua_getglobal(L, "co");
+    lua_State* co = lua_tothread(L, -1);
+    ASSERT_NE(co, nullptr);
+    ASSERT_EQ(lua_resume(co, 0), LUA_YIELD);
+    failNextLuaBlock = true;
+    EXPECT_EQ(lua_resume(co, 0), LUA_YIELD);
+    failNextLuaBlock = false;
+    lua_settop(L, 0);
+    lua_getglobal(L, "message");
+    ASSERT_TRUE(lua_isstring(L, -1));
+    EXPECT_NE(std::string(lua_tostring(L, -1))
+                  .find("PF_fork wasn't able to fork to the provided function"),
+              std::string::npos)
+        << lua_tostring(L, -1);
+    lua_settop(L, 0);
+    EXPECT_TRUE(threadTable.slots.empty());
+    // The main state is sound: a fork from it works.
+    EXPECT_EQ(run("zelvo.thread.fork(function() ran = true end)"), "");
+    EXPECT_EQ(threadTable.slots.size(), 1u);
 }
 
 }  // namespace
