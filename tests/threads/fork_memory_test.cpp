@@ -32,18 +32,20 @@ void* luaAlloc(void*, void* p, size_t, size_t newSize) {
 }  // namespace
 
 // The program's own allocator, so a test can make one C++ allocation fail. Lua allocates
-// with realloc and is not affected.
-void* operator new(std::size_t n) {
+// through its own allocator function and is not affected.
+__attribute__((noinline)) void* operator new(std::size_t n) {
     if (failCountdown > 0 && --failCountdown == 0) throw std::bad_alloc();
     void* p = std::malloc(n ? n : 1);
     if (!p) throw std::bad_alloc();
     return p;
 }
 void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+// new and delete stay out of line, so that the compiler never pairs the malloc of an
+// inlined new with the free of an inlined delete.
+__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { operator delete(p); }
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
 
 namespace {
 
