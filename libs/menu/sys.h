@@ -5,7 +5,9 @@
 #include <string>
 
 #include "base/cvar.h"
+#include "gc/gc.h"
 #include "math/vec.h"
+#include "menu/object.h"
 
 namespace qiv {
 class Object;
@@ -85,6 +87,60 @@ public:
 };
 
 extern IMenuSystem* const menuSys;
+
+// The root of the tree: its size always follows the window, (width / scale.x, height /
+// scale.y) in pixels of the display facade, and draws nothing itself.
+class MenuRoot : public Object {
+public:
+    MenuRoot(const _vec<2, float>& pos, const _vec<2, float>& size);
+
+    bool display() override;
+    void postDisplay() override;
+    // Always throws Exception: the size changes only through refreshSize.
+    void setSize(const _vec<2, float>& s) override;
+    void setScale(const _vec<2, float>& s) override;
+    // Takes the window-derived size; the resize listeners hear of a real change.
+    virtual void refreshSize();
+};
+
+class MenuSystem : public IMenuSystem {
+public:
+    MenuSystem();
+    ~MenuSystem() override;
+
+    void init() override;
+    void shutdown() override;
+    void display() override;
+    bool getInput() override;
+    _vec<2, float> getSize() const override;
+    Object* getRoot() override;
+    const FontTexture* getFont() const override;
+    void setFocus(Object* obj) override;
+    bool keyWasTrapped() override;
+    void setCapture(Object* obj) override;
+    Object* getCapture() override;
+    void clearCapture() override;
+
+    // Focus and capture back to none.
+    void reset();
+    // clip is in the coordinates of obj's parent (for the root: window pixels).
+    void doDisplay(Object* obj, _box<2, float> clip);
+    void calcFontWidths();
+    // p is in the coordinates of obj's parent (for the root: window pixels, y down).
+    int processMouseEvent(Object* obj, MouseEvent event, _vec<2, float> p);
+    void updateTopmostPriority(Object* obj);
+    void setTopmost(Object* child);
+
+    gc::GlobalPointer<MenuRoot> root;
+    gc::GlobalPointer<Object> focus;
+    gc::GlobalPointer<Object> pressed;
+    gc::GlobalPointer<Object> activeCapture;
+    gc::GlobalPointer<Object> capture;
+    bool skipCaptured;
+    bool keyTrapped;
+};
+
+extern MenuSystem g_menuSys;
 
 // Objects visited by the latest drawing of the tree, culled ones included.
 extern _cvar<int> menuCount;
