@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
+#include <new>
 #include <vector>
 
 #include "base/console.h"
@@ -263,6 +264,10 @@ void MenuSystem::calcFontWidths() {
         }
     } catch (const Exception& e) {
         std::cout << "glGetTexImage: " << e << std::endl;
+    } catch (const std::bad_alloc&) {
+        // A texture too large to read back: the edges stay as they were.
+        glBindTexture(GL_TEXTURE_2D, 0);
+        std::cout << "glGetTexImage: no memory to read the font back" << std::endl;
     }
 }
 }  // namespace qiv
