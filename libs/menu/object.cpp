@@ -2,11 +2,11 @@
 // plain rectangle with its text and border.
 #include "menu/object.h"
 
-#include "menu/sys.h"
-
 #include <algorithm>
 #include <cassert>
 #include <cstdio>
+
+#include "menu/sys.h"
 
 namespace qiv {
 

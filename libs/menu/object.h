@@ -132,7 +132,9 @@ public:
     virtual bool getOccludesInput() const;
     virtual void setOccludesInput(bool o);
 
-    // Makes `child` the bottom-most child, taking it from any parent it had first.
+    // Makes `child` the bottom-most child, taking it from any parent it had first. An
+    // Object is never put under itself or under one of its descendants: that call only
+    // writes a line to standard error.
     void addChild(Object* child);
     void unlinkFromParent();
     // From the front (0 = topmost), or -1.
