@@ -59,7 +59,9 @@ TEST_F(ScrollbarTest, HorizontalBarLaysOutArrowsAndTab) {
     EXPECT_EQ(tab->getPos(), v2(1, 0));
     EXPECT_EQ(tab->getSize(), v2(1, 1));
     EXPECT_EQ(tab->getBackgroundColor(), 0x7f7f7f7fu);
-    EXPECT_EQ(dynamic_cast<qiv::ScrollTab*>(tab)->bar.get(), b);
+    auto* st = dynamic_cast<qiv::ScrollTab*>(tab);
+    ASSERT_NE(st, nullptr);
+    EXPECT_EQ(st->bar.get(), b);
 }
 
 TEST_F(ScrollbarTest, VerticalBarRunsDown) {
