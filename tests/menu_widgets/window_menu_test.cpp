@@ -89,6 +89,24 @@ TEST_F(Windows, CloseButtonRemovesTheWindow) {
     EXPECT_EQ(pixelAt(3.5f, 3.5f), backdrop);
 }
 
+int windowsGone = 0;
+struct MortalWindow : qiv::Window {
+    MortalWindow() : qiv::Window(V(2, 2), V(10, 5), true) {}
+    ~MortalWindow() override { ++windowsGone; }
+};
+
+TEST_F(Windows, ClosedWindowIsCollectedOnceNothingHoldsIt) {
+    windowsGone = 0;
+    root()->addChild(new MortalWindow);
+    click(10.5f, 3.5f);  // its X
+    frame();
+    // The pressed X still has the focus, and through its parent pointer holds the window.
+    EXPECT_EQ(windowsGone, 0);
+    click(30.5f, 20.5f);  // the focus goes to the root
+    frame();
+    EXPECT_EQ(windowsGone, 1);
+}
+
 TEST_F(Windows, DragsWithTheLeftButton) {
     qiv::Window* w = new qiv::Window(V(2, 2), V(10, 5), false);
     root()->addChild(w);
