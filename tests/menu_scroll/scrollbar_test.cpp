@@ -364,6 +364,36 @@ TEST_F(ScrollbarTest, DraggingAVerticalTabDownRaisesTheValue) {
     EXPECT_EQ(qiv::menuSys->getCapture(), nullptr);
 }
 
+TEST_F(ScrollbarTest, CapturedTabKeepsItsBarAliveOutOfTheTree) {
+    Scrollbar* b = bar(v2(2, 3), 10, true, 0, 700, 0);
+    qiv::Object* tab = b->getScrollTab();
+    Recorder a("a", &log);
+    b->addScrollbarListener(&a);
+    pointAt(3.5f, 3.5f);
+    frame();
+    leftButton(true);
+    frame();
+    ASSERT_EQ(qiv::menuSys->getCapture(), tab);
+    // Tab and bar leave the tree. While the tab is hidden the capture passes it by and the
+    // root's own dispatch forgets the bar it last went through, so only the capture still
+    // reaches the tab, and the tab its bar. Each pass first collects what nothing reaches.
+    tab->unlinkFromParent();
+    b->unlinkFromParent();
+    tab->setVisible(false);
+    frame();
+    ASSERT_EQ(root()->childUnderMouse.get(), nullptr);
+    tab->setVisible(true);
+    pointAt(5.5f, 3.5f);
+    frame();
+    frame();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back().bar, b);
+    EXPECT_NEAR(log.back().value, 200.0f, 1e-2);
+    leftButton(false);
+    frame();
+    EXPECT_EQ(qiv::menuSys->getCapture(), nullptr);
+}
+
 TEST_F(ScrollbarTest, TabOfABarWithoutTravelIgnoresTheDrag) {
     // Length 3 leaves the tab no cell to move through.
     Scrollbar* b = bar(v2(2, 3), 3, true, 0, 100, 50);
