@@ -262,3 +262,21 @@ TEST_F(LuaMenuTest, ArgumentErrors) {
 
 }  // namespace
 }  // namespace ml
+
+namespace ml {
+namespace {
+
+TEST_F(LuaMenuTest, AConstructorValueTooLongToUnpackIsReported) {
+    for (int n : {7990, 100000}) {
+        SCOPED_TRACE(n);
+        con.text[0] = '\0';
+        EXPECT_EQ(run("local big = {} for i = 1, " + std::to_string(n) + " do big[i] = 1 end\n"
+                      "local w = menu.new{class = 'Object', pos = big}\n"
+                      "local x, y = w:pos() assert(x == 0 and y == 0)\n"),
+                  "");
+    }
+    EXPECT_NE(consoleSince().find("too many results to unpack"), std::string::npos) << consoleSince();
+}
+
+}  // namespace
+}  // namespace ml

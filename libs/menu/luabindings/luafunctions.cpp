@@ -257,7 +257,11 @@ void applyCtorEntry(lua_State* L, int wrapper) {
             } else {
                 lua_pushvalue(L, value);
             }
-            menu_luaSafeCall(L, lua_gettop(L) - fn, 0);
+            // unpack made room for the items only; the call adds its message handler.
+            if (lua_checkstack(L, 2))
+                menu_luaSafeCall(L, lua_gettop(L) - fn, 0);
+            else
+                conLine("PF_menu_new: too many items for a method call\n", nullptr);
             lua_settop(L, value);
             return;
         }
