@@ -1,0 +1,144 @@
+// The adopted state, the bound platform state objects and the frame step for the panel tests.
+#include "panel_frames.h"
+
+#include <cmath>
+
+#include "base/console.h"
+#include "system/display.h"
+#include "system/keyboard.h"
+#include "system/mouse.h"
+#include "zelvomenu.h"
+#include "zelvomodule.h"
+
+namespace panel {
+
+namespace {
+
+lua_State* mainState = nullptr;
+constexpr int W = 800, H = 600, cell = 12;
+
+class Module : public ::testing::Environment {
+public:
+    void SetUp() override {
+        mainState = luaL_newstate();
+        luaL_openlibs(mainState);
+        lua_pushcfunction(mainState, luaopen_zelvo);
+        ASSERT_EQ(lua_pcall(mainState, 0, 0, 0), 0) << lua_tostring(mainState, -1);
+        // The module's window is 800 x 600; the platform loop, which would report it,
+        // does not run here.
+        osxDisp.resize(W, H);
+        disp.update();
+        run("function zelvo.display() end");
+    }
+    void TearDown() override { zelvoModule.shutdown(); }
+};
+
+const ::testing::Environment* const module = ::testing::AddGlobalTestEnvironment(new Module);
+
+}  // namespace
+
+lua_State* state() { return mainState; }
+
+std::string runError(const std::string& code) {
+    lua_State* L = mainState;
+    int top = lua_gettop(L);
+    std::string err;
+    if (luaL_loadstring(L, code.c_str()) != 0 || lua_pcall(L, 0, 0, 0) != 0) {
+        const char* m = lua_tostring(L, -1);
+        err = m ? m : "(no message)";
+    }
+    lua_settop(L, top);
+    return err;
+}
+
+void run(const std::string& code) {
+    std::string err = runError(code);
+    EXPECT_EQ(err, "") << code;
+}
+
+std::string eval(const std::string& expr) {
+    lua_State* L = mainState;
+    int top = lua_gettop(L);
+    std::string out;
+    std::string code = "return tostring(" + expr + ")";
+    if (luaL_loadstring(L, code.c_str()) != 0 || lua_pcall(L, 0, 1, 0) != 0) {
+        ADD_FAILURE() << expr << ": " << lua_tostring(L, -1);
+    } else {
+        out = lua_tostring(L, -1);
+    }
+    lua_settop(L, top);
+    return out;
+}
+
+double number(const std::string& expr) {
+    lua_State* L = mainState;
+    int top = lua_gettop(L);
+    double v = NAN;
+    std::string code = "return " + expr;
+    if (luaL_loadstring(L, code.c_str()) != 0 || lua_pcall(L, 0, 1, 0) != 0)
+        ADD_FAILURE() << expr << ": " << lua_tostring(L, -1);
+    else if (lua_type(L, -1) != LUA_TNUMBER)
+        ADD_FAILURE() << expr << " is a " << luaL_typename(L, -1);
+    else
+        v = lua_tonumber(L, -1);
+    lua_settop(L, top);
+    return v;
+}
+
+void clearConsole() { con.text[0] = '\0'; }
+std::string consoleText() { return std::string(con.text); }
+
+void PanelTest::SetUp() {
+    ASSERT_NE(mainState, nullptr);
+    osxMouse.reset();
+    for (int b = 0; b < 3; ++b) osxMouse.setButtonPress(PMouseHandler::Button_t(b), false);
+    osxKbd.reset();
+    allowSpecialKeys = true;
+    zelvoMenu->shutdown();
+    zelvoMenu->init();
+    pointAt(40.0f, 40.0f);
+    frame();
+    frame();
+}
+
+void PanelTest::pointAt(float cx, float cy) {
+    // The menu system reads the pointer one pixel below the raw row it was given.
+    osxMouse.setCursorPos(int(std::lround(cx * cell)), int(std::lround(cy * cell)) - 1);
+}
+
+void PanelTest::button(bool leftDown) { osxMouse.setButtonPress(PMouseHandler::Button_t(0), leftDown); }
+
+void PanelTest::type(const std::vector<int>& keys) {
+    for (int k : keys) {
+        osxKbd.keyDown(Key::Key_t(k));
+        typed.push_back(k);
+    }
+}
+
+void PanelTest::frame() {
+    disp.update();
+    mouse.update();
+    kbd.preUpdate();
+    zelvoModule.update();
+    kbd.postUpdate();
+    for (int k : typed) osxKbd.keyUp(Key::Key_t(k));
+    typed.clear();
+}
+
+void PanelTest::click(float cx, float cy) {
+    pointAt(cx, cy);
+    button(true);
+    frame();
+    button(false);
+    frame();
+}
+
+std::vector<qiv::Object*> PanelTest::rows() {
+    std::vector<qiv::Object*> out;
+    qiv::Object* page = g_zelvoMenu.scrollContainer;
+    if (!page) return out;
+    for (gc::Pointer<qiv::Object>& p : page->children) out.push_back(p.get());
+    return out;
+}
+
+}  // namespace panel
