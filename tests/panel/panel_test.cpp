@@ -2,12 +2,16 @@
 // rows bound to globals taking real frame input, ESC, and the row functions' error forms.
 #include <gtest/gtest.h>
 
+#include <GL/gl.h>
+
 #include <cmath>
 
 #include "menu/scrollarea.h"
 #include "menu/sys.h"
 #include "gl_window.h"
 #include "panel_frames.h"
+#include "test_env.h"
+#include "math/throwable.h"
 #include "system/display.h"
 #include "system/key.h"
 #include "zelvomenu.h"
@@ -275,6 +279,39 @@ TEST_F(PanelTest, TextureViewReadsItsGlobalOnce) {
     zelvoMenu->shutdown();
     EXPECT_TRUE(g_zelvoMenu.texWidgets.empty());
     zelvoMenu->init();
+}
+
+TEST_F(PanelTest, TextureViewDropLoadsAnImageIntoTheGlobalsTexture) {
+    run("dropTex = nil; zelvo.gui.tex2D('dropTex')");
+    ASSERT_EQ(g_zelvoMenu.texWidgets.size(), 1u);
+    MenuTex2D* view = g_zelvoMenu.texWidgets[0];
+    EXPECT_EQ(view->getTextureID(), 0);
+    struct Case {
+        const char* file;
+        int width;
+    } cases[] = {{"images/bmp_w5.bmp", 4}, {"images/jpeg_grey.jpeg", -1}};  // GLU scales 5 to 4
+    int first = 0;
+    for (const Case& c : cases) {
+        view->getDropFile(zt::dataPath(c.file).c_str());
+        int id = static_cast<int>(number("dropTex"));
+        EXPECT_TRUE(glIsTexture(static_cast<GLuint>(id))) << c.file;
+        if (!first) first = id;
+        EXPECT_EQ(id, first) << "a texture the global names is loaded again, not replaced";
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(id));
+        GLint w = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+        if (c.width > 0) {
+            EXPECT_EQ(w, c.width) << c.file;
+        }
+        EXPECT_GT(w, 0) << c.file;
+    }
+    EXPECT_EQ(view->getTextureID(), 0) << "the view keeps the id it read when it was built";
+    try {
+        view->getDropFile("no-such-image.png");
+        ADD_FAILURE() << "no exception for a missing file";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.text(), "couldnt load the image file no-such-image.png");
+    }
 }
 
 TEST_F(PanelTest, RowFunctionsReportMissingArguments) {
