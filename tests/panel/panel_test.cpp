@@ -263,6 +263,40 @@ TEST_F(PanelTest, BasisEditorDragsTheNearerTip) {
     EXPECT_EQ(eval("zero[1] .. ',' .. zero[2] .. ',' .. zero[3] .. ',' .. zero[4]"), "0,0,0,0");
 }
 
+TEST_F(PanelTest, BasisEditorTiesAndDragsWithoutAPress) {
+    // Tips at the centre plus and minus one cell: every point straight above or below the
+    // centre is as near to both, and the tie goes to the first vector.
+    run("zelvo.gui.basis('t', {1, 0, -1, 0})");
+    pointAt(pageX(3.5f), pageY(3.6f + 0.3f));
+    button(true);
+    frame();
+    pointAt(pageX(3.5f + 0.25f), pageY(3.6f + 0.3f));
+    frame();
+    button(false);
+    frame();
+    EXPECT_NEAR(number("t[1]"), 1.25, 1e-5);
+    EXPECT_EQ(number("t[3]"), -1);
+
+    // A press outside, then a held drag into a fresh editor: the first vector moves by the
+    // whole way from the editor's first remembered point (its origin).
+    zelvoMenu->shutdown();
+    zelvoMenu->init();
+    run("zelvo.gui.basis('u')");
+    pointAt(30.0f, 30.0f);
+    button(true);
+    frame();
+    pointAt(pageX(2.0f + 0.5f), pageY(2.1f + 1.0f));
+    frame();
+    button(false);
+    frame();
+    MenuBasis* editor = dynamic_cast<MenuBasis*>(rows().back());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_NEAR(number("u[1]"), 1.0 + 0.5, 0.05);
+    EXPECT_NEAR(number("u[2]"), -editor->lastMouse[1], 1e-5);
+    EXPECT_EQ(number("u[3]"), 0);
+    EXPECT_EQ(number("u[4]"), 1);
+}
+
 TEST_F(PanelTest, TextureViewReadsItsGlobalOnce) {
     run("tex = 7; zelvo.gui.tex2D('tex')");
     std::vector<qiv::Object*> r = rows();
