@@ -1,0 +1,66 @@
+// Taking the script runtime down on a state of its own: the Lua-driven widgets made with
+// it drop it first, and their hooks never touch the closed state.
+#include <fstream>
+
+#include "lua_rig.h"
+#include "luaholders.h"
+#include "menu/luabindings.h"
+#include "menu/sys.h"
+#include "progsys.h"
+#include "test_env.h"
+
+namespace ml {
+namespace {
+
+TEST_F(LuaMenuTest, KillOnAnOwnStateDetachesTheLuaDrivenWidgets) {
+    {
+        std::ofstream f(zt::workDir() + "/widgets.lua", std::ios::binary);
+        f << "calls = 0\n"
+             "local function hook() calls = calls + 1 return 1 end\n"
+             "a = zelvo.menu.new{pos = {0, 0}, size = {128, 128}, mouseEvent = hook,\n"
+             "  preMouseEvent = function() calls = calls + 1 return 0 end, doKeyPress = hook}\n"
+             "b = zelvo.menu.new{pos = {0, 0}, size = {64, 64}, mouseEvent = hook}\n"
+             "a:allowFocus(true)\n";
+    }
+    progSys.init(zt::workDir() + "/widgets.lua", {});
+    lua_State* own = progSys.getState();
+    ASSERT_NE(own, nullptr) << consoleSince();
+
+    std::vector<LuaMenuObject*> widgets;
+    for (auto& c : qiv::menuSys->getRoot()->children)
+        if (auto* w = dynamic_cast<LuaMenuObject*>(c.get())) widgets.push_back(w);
+    ASSERT_EQ(widgets.size(), 2u);
+    for (LuaMenuObject* w : widgets) EXPECT_EQ(w->heldLuaState(), own);
+
+    pointAt(100, 100);  // over a only
+    setButton(0, true);
+    EXPECT_TRUE(inputFrame());
+    setButton(0, false);
+    inputFrame();
+    lua_getglobal(own, "calls");
+    EXPECT_EQ(lua_tointeger(own, -1), 4);
+    lua_pop(own, 1);
+
+    progSys.kill();
+    EXPECT_EQ(progSys.getState(), nullptr);
+    for (LuaMenuObject* w : widgets) EXPECT_EQ(w->heldLuaState(), nullptr);
+
+    // Every hook now gives its fallback without a state: the widgets are passed by, and
+    // the focused one traps no key. A call would touch the closed state.
+    for (int x : {10, 100}) {
+        pointAt(x, 10);
+        setButton(0, true);
+        EXPECT_FALSE(inputFrame()) << x;
+        setButton(0, false);
+        EXPECT_FALSE(inputFrame()) << x;
+    }
+    keyDown('a');
+    inputFrame();
+    keyUp('a');
+    EXPECT_FALSE(qiv::menuSys->keyWasTrapped());
+    EXPECT_EQ(widgets[0]->doKeyPress('a'), false);
+    EXPECT_EQ(widgets[0]->preMouseEvent(0, _vec<2, float>(1.0f, 1.0f)), 1);
+}
+
+}  // namespace
+}  // namespace ml
