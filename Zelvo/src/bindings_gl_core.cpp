@@ -368,7 +368,9 @@ int PF_glTexCoord(lua_State* L) {
     }
 }
 
-int PF_glNormal(lua_State* L) {
+// Calls that take exactly three doubles, as three numbers or one table of three.
+template <void (*Call)(GLdouble, GLdouble, GLdouble)>
+int threeDoubles(lua_State* L) {
     switch (lua_gettop(L)) {
     case 1: {
         if (!lua_istable(L, 1)) return luaL_error(L, "expected a table");
@@ -376,45 +378,19 @@ int PF_glNormal(lua_State* L) {
         if (len != 3) return unknownSize(L, len);
         GLdouble v[3];
         luaReadTable<double>(L, 1, v, 3);
-        glNormal3dv(v);
+        Call(v[0], v[1], v[2]);
         return 0;
     }
-    case 3: glNormal3d(D(L, 1), D(L, 2), D(L, 3)); return 0;
+    case 3: Call(D(L, 1), D(L, 2), D(L, 3)); return 0;
     default: return luaL_error(L, "expected table or 3 parameters");
     }
 }
 
-int PF_glTranslated(lua_State* L) {
-    switch (lua_gettop(L)) {
-    case 1: {
-        if (!lua_istable(L, 1)) return luaL_error(L, "expected a table");
-        int len = luaTableLength(L, 1);
-        if (len != 3) return unknownSize(L, len);
-        GLdouble v[3];
-        luaReadTable<double>(L, 1, v, 3);
-        glTranslated(v[0], v[1], v[2]);
-        return 0;
-    }
-    case 3: glTranslated(D(L, 1), D(L, 2), D(L, 3)); return 0;
-    default: return luaL_error(L, "expected table or 3 parameters");
-    }
-}
+int PF_glNormal(lua_State* L) { return threeDoubles<glNormal3d>(L); }
 
-int PF_glScaled(lua_State* L) {
-    switch (lua_gettop(L)) {
-    case 1: {
-        if (!lua_istable(L, 1)) return luaL_error(L, "expected a table");
-        int len = luaTableLength(L, 1);
-        if (len != 3) return unknownSize(L, len);
-        GLdouble v[3];
-        luaReadTable<double>(L, 1, v, 3);
-        glScaled(v[0], v[1], v[2]);
-        return 0;
-    }
-    case 3: glScaled(D(L, 1), D(L, 2), D(L, 3)); return 0;
-    default: return luaL_error(L, "expected table or 3 parameters");
-    }
-}
+int PF_glTranslated(lua_State* L) { return threeDoubles<glTranslated>(L); }
+
+int PF_glScaled(lua_State* L) { return threeDoubles<glScaled>(L); }
 
 int PF_glEvalCoord(lua_State* L) {
     switch (lua_gettop(L)) {
