@@ -48,6 +48,28 @@ function(zelvo_test_env name out)
   set(${out}_DIR ${workdir} PARENT_SCOPE)
 endfunction()
 
+# The command prefix of a test that asks for an X server of its own.
+function(zelvo_display_wrapper owndisplay out)
+  set(wrapper)
+  if(owndisplay)
+    set(wrapper ${CMAKE_SOURCE_DIR}/scripts/with-xvfb.sh)
+  endif()
+  set(${out} ${wrapper} PARENT_SCOPE)
+endfunction()
+
+function(zelvo_test_properties name env timeout xinput)
+  if(NOT timeout)
+    set(timeout 180)
+  endif()
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${timeout})
+  if(xinput)
+    # Alone, not only apart from each other: with no window manager SDL gives every window
+    # it shows the input focus, so a window opened by any test running beside this one
+    # would take its keys.
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK xinput RUN_SERIAL TRUE)
+  endif()
+endfunction()
+
 function(zelvo_gtest)
   cmake_parse_arguments(T "XINPUT;OWNDISPLAY" "NAME;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
@@ -56,22 +78,10 @@ function(zelvo_gtest)
   if(ZELVO_SANITIZE)
     list(APPEND env "ASAN_OPTIONS=${ZELVO_ASAN_OPTIONS}")
   endif()
-  set(display_wrapper)
-  if(T_OWNDISPLAY)
-    set(display_wrapper ${CMAKE_SOURCE_DIR}/scripts/with-xvfb.sh)
-  endif()
+  zelvo_display_wrapper(${T_OWNDISPLAY} display_wrapper)
   add_test(NAME ${T_NAME} COMMAND ${display_wrapper} $<TARGET_FILE:${T_NAME}>
     WORKING_DIRECTORY ${env_DIR})
-  if(NOT T_TIMEOUT)
-    set(T_TIMEOUT 180)
-  endif()
-  set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${env};${T_ENV}" TIMEOUT ${T_TIMEOUT})
-  if(T_XINPUT)
-    # Alone, not only apart from each other: with no window manager SDL gives every window
-    # it shows the input focus, so a window opened by any test running beside this one
-    # would take its keys.
-    set_tests_properties(${T_NAME} PROPERTIES RESOURCE_LOCK xinput RUN_SERIAL TRUE)
-  endif()
+  zelvo_test_properties(${T_NAME} "${env};${T_ENV}" "${T_TIMEOUT}" ${T_XINPUT})
 endfunction()
 
 function(zelvo_lua_test)
@@ -81,22 +91,10 @@ function(zelvo_lua_test)
     list(APPEND env "LD_PRELOAD=${ZELVO_ASAN_RUNTIME} ${ZELVO_CXX_RUNTIME}" "ASAN_OPTIONS=${ZELVO_ASAN_OPTIONS}")
   endif()
   get_filename_component(script ${T_SCRIPT} ABSOLUTE)
-  set(display_wrapper)
-  if(T_OWNDISPLAY)
-    set(display_wrapper ${CMAKE_SOURCE_DIR}/scripts/with-xvfb.sh)
-  endif()
+  zelvo_display_wrapper(${T_OWNDISPLAY} display_wrapper)
   add_test(NAME ${T_NAME} COMMAND ${display_wrapper} lua5.1 ${script} ${T_ARGS}
     WORKING_DIRECTORY ${env_DIR})
-  if(NOT T_TIMEOUT)
-    set(T_TIMEOUT 180)
-  endif()
-  set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${env};${T_ENV}" TIMEOUT ${T_TIMEOUT})
-  if(T_XINPUT)
-    # Alone, not only apart from each other: with no window manager SDL gives every window
-    # it shows the input focus, so a window opened by any test running beside this one
-    # would take its keys.
-    set_tests_properties(${T_NAME} PROPERTIES RESOURCE_LOCK xinput RUN_SERIAL TRUE)
-  endif()
+  zelvo_test_properties(${T_NAME} "${env};${T_ENV}" "${T_TIMEOUT}" ${T_XINPUT})
 endfunction()
 
 function(zelvo_fuzz)
