@@ -1,7 +1,7 @@
 -- The example scripts run as they stand: 30 frames of each without an error.
 local zt = require "zelvotest"
 
-for _, name in ipairs {"spin", "keys"} do
+for _, name in ipairs {"spin", "keys", "panel"} do
     local example = zt.sourceDir() .. "/examples/" .. name .. ".lua"
     local out, status, err = zt.capture("cd " .. zt.quote(zt.sourceDir() .. "/examples") .. " && lua5.1 "
         .. zt.quote(zt.here("scripts/example_child.lua")) .. " " .. zt.quote(example) .. " 2>&1")
