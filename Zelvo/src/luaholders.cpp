@@ -6,10 +6,12 @@
 
 namespace {
 
-// Function-local static: holders may be built during static initialisation of any unit.
+// Made on first use, since holders may be built during static initialisation of any unit,
+// and never destroyed, since widgets that hold a state may be deleted by destructors that
+// run at exit after this unit's.
 std::vector<LuaStateHolder*>& holders() {
-    static std::vector<LuaStateHolder*> list;
-    return list;
+    static std::vector<LuaStateHolder*>* list = new std::vector<LuaStateHolder*>();
+    return *list;
 }
 
 bool isRegistered(LuaStateHolder* h) {
