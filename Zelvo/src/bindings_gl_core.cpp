@@ -587,6 +587,21 @@ GetForm getForm(GLenum pname) {
 // two ints): every query goes into a zeroed buffer big enough for any pname.
 enum { getRoom = 16 };
 
+// The result of a query: its first value alone, or a table of `count` values.
+template <class T, class Push>
+int pushQueryResult(lua_State* L, const T* v, bool single, int count, Push push) {
+    if (single) {
+        push(L, v[0]);
+        return 1;
+    }
+    lua_createtable(L, count, 0);
+    for (int i = 0; i < count; ++i) {
+        push(L, v[i]);
+        lua_rawseti(L, -2, i + 1);
+    }
+    return 1;
+}
+
 int PF_glGet(lua_State* L) {
     if (lua_gettop(L) != 1) return luaL_error(L, "expected one parameter");
     GLenum pname = E(L, 1);
@@ -596,46 +611,23 @@ int PF_glGet(lua_State* L) {
     case GetInts: {
         GLint v[getRoom] = {};
         glGetIntegerv(pname, v);
-        if (form.kind == GetInt) {
-            luaPushInt32(L, static_cast<uint32_t>(v[0]));
-            return 1;
-        }
-        lua_createtable(L, form.count, 0);
-        for (int i = 0; i < form.count; ++i) {
-            luaPushInt32(L, static_cast<uint32_t>(v[i]));
-            lua_rawseti(L, -2, i + 1);
-        }
-        return 1;
+        return pushQueryResult(L, v, form.kind == GetInt, form.count, [](lua_State* S, GLint x) {
+            luaPushInt32(S, static_cast<uint32_t>(x));
+        });
     }
     case GetBool:
     case GetBools: {
         GLboolean v[getRoom] = {};
         glGetBooleanv(pname, v);
-        if (form.kind == GetBool) {
-            lua_pushboolean(L, v[0]);
-            return 1;
-        }
-        lua_createtable(L, form.count, 0);
-        for (int i = 0; i < form.count; ++i) {
-            lua_pushboolean(L, v[i]);
-            lua_rawseti(L, -2, i + 1);
-        }
-        return 1;
+        return pushQueryResult(L, v, form.kind == GetBool, form.count,
+                               [](lua_State* S, GLboolean x) { lua_pushboolean(S, x); });
     }
     case GetDouble:
     case GetDoubles: {
         GLdouble v[getRoom] = {};
         glGetDoublev(pname, v);
-        if (form.kind == GetDouble) {
-            lua_pushnumber(L, v[0]);
-            return 1;
-        }
-        lua_createtable(L, form.count, 0);
-        for (int i = 0; i < form.count; ++i) {
-            lua_pushnumber(L, v[i]);
-            lua_rawseti(L, -2, i + 1);
-        }
-        return 1;
+        return pushQueryResult(L, v, form.kind == GetDouble, form.count,
+                               [](lua_State* S, GLdouble x) { lua_pushnumber(S, x); });
     }
     case GetNone:
         break;
