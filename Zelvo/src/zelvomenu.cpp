@@ -94,6 +94,34 @@ bool ZelvoMenu::getInput() { return qiv::menuSys->getInput(); }
 
 namespace {
 
+// The registry key of the table that keeps alive every coroutine a row was made from.
+char rowThreadsKey;
+
+// The state a row's widget keeps: L itself. A row may be made from a coroutine, which Lua
+// frees once nothing refers to it, while the widget calls into that state for as long as
+// it lives; so a coroutine is anchored in the registry until the state is closed.
+lua_State* rowState(lua_State* L) {
+    if (lua_pushthread(L)) {
+        lua_pop(L, 1);
+        return L;
+    }
+    int thread = lua_gettop(L);
+    lua_pushlightuserdata(L, &rowThreadsKey);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_pushlightuserdata(L, &rowThreadsKey);
+        lua_pushvalue(L, -2);
+        lua_rawset(L, LUA_REGISTRYINDEX);
+    }
+    lua_pushvalue(L, thread);
+    lua_pushboolean(L, 1);
+    lua_rawset(L, -3);
+    lua_settop(L, thread - 1);
+    return L;
+}
+
 // The first argument as a global's name: a string, or a number in its string form; null
 // for anything else or when it is missing.
 const char* rowName(lua_State* L) {
@@ -194,19 +222,19 @@ void rowColor(lua_State* L, const char* name, const _vec<3, float>& rgb) {
 
 int PF_zelvogui_checkbox(lua_State* L) {
     const char* name = rowName(L);
-    rowCheckbox(L, name, luaToFlag(L, 2));
+    rowCheckbox(rowState(L), name, luaToFlag(L, 2));
     return 0;
 }
 
 int PF_zelvogui_button(lua_State* L) {
-    rowButton(L, rowName(L));
+    rowButton(rowState(L), rowName(L));
     return 0;
 }
 
 int PF_zelvogui_slider(lua_State* L) {
     const char* name = rowName(L);
     bool enough = lua_gettop(L) >= 4;
-    rowSlider(L, name, enough, luaToFloat(L, 2), luaToFloat(L, 3), luaToFloat(L, 4));
+    rowSlider(rowState(L), name, enough, luaToFloat(L, 2), luaToFloat(L, 3), luaToFloat(L, 4));
     return 0;
 }
 
@@ -218,14 +246,14 @@ int PF_zelvogui_basis(lua_State* L) {
         // May run an __index metamethod that raises: this frame owns nothing.
         b = luaReadVec<4, float>(L);
     }
-    rowBasis(L, name, b);
+    rowBasis(rowState(L), name, b);
     return 0;
 }
 
 int PF_zelvogui_tex2D(lua_State* L) {
     const char* name = rowName(L);
     if (!name) return luaL_error(L, "%s expected a variable name", "PF_zelvogui_tex2D");
-    rowTex2D(L, name);
+    rowTex2D(rowState(L), name);
     return 0;
 }
 
@@ -237,7 +265,7 @@ int PF_zelvogui_color(lua_State* L) {
         lua_settop(L, 2);
         rgb = luaReadVec<3, float>(L);
     }
-    rowColor(L, name, rgb);
+    rowColor(rowState(L), name, rgb);
     return 0;
 }
 

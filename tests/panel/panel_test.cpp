@@ -393,6 +393,20 @@ TEST_F(PanelTest, RowFromAScriptThreadBindsThatThread) {
     EXPECT_EQ(eval("tcb"), "true");
 }
 
+TEST_F(PanelTest, RowFromACoroutineKeepsThatCoroutineAlive) {
+    // The widget calls into the coroutine it was made from long after the script let go
+    // of it: the coroutine must outlive every collection.
+    run("ccb = nil; seen = setmetatable({}, {__mode = 'k'})\n"
+        "local co = coroutine.create(function() zelvo.gui.checkbox('ccb') end)\n"
+        "seen[co] = true; assert(coroutine.resume(co))");
+    run("collectgarbage('collect'); collectgarbage('collect')");
+    EXPECT_EQ(number("(function() local n = 0 for _ in pairs(seen) do n = n + 1 end return n end)()"), 1);
+    ASSERT_EQ(rows().size(), 1u);
+    EXPECT_EQ(eval("ccb"), "false");
+    click(pageX(2.3f), pageY(1.5f));
+    EXPECT_EQ(eval("ccb"), "true");
+}
+
 TEST_F(PanelTest, EscapeShowsAndHidesTheWholeGuiWhileSpecialKeysAreAllowed) {
     run("cb = nil; zelvo.gui.checkbox('cb')");
     type({Key::ESC});
