@@ -1,51 +1,13 @@
 // The test window, the platform objects and the Lua state of lua_rig.h.
 #include "lua_rig.h"
 
-#include <GL/gl.h>
-
-#include <cstdlib>
-#include <memory>
-
 #include "base/console.h"
-#include "base/image.h"
-#include "base/texture.h"
-#include "gl_window.h"
 #include "menu/luabindings.h"
 #include "menu/sys.h"
-#include "osxsystem/system.h"
-#include "system/display.h"
-#include "system/keyboard.h"
-#include "system/mouse.h"
 
 namespace ml {
 namespace {
-std::unique_ptr<zt::GLWindow> window;
-
-std::string fontPath() {
-    const char* src = std::getenv("ZELVO_SOURCE_DIR");
-    return std::string(src ? src : ".") + "/consoledata/font.png";
-}
-
-class Rig : public ::testing::Environment {
-public:
-    void SetUp() override {
-        window.reset(new zt::GLWindow(W, H));
-        ASSERT_TRUE(window->ok()) << window->error();
-        sysBindSingletons();
-        osxDisp.resize(W, H);
-        disp.update();
-        imageSystem.init();
-        textureSystem.init();
-        ASSERT_TRUE(con.font.load2D(fontPath().c_str()));
-        glViewport(0, 0, W, H);
-    }
-    void TearDown() override {
-        qiv::menuSys->shutdown();
-        con.font.unload();
-        window.reset();
-    }
-};
-::testing::Environment* const rig = ::testing::AddGlobalTestEnvironment(new Rig);
+::testing::Environment* const rig = zt::addGuiRig(W, H, true);
 }  // namespace
 
 void LuaMenuTest::SetUp() {
@@ -107,22 +69,6 @@ std::string LuaMenuTest::eval(const std::string& expr) {
 std::string LuaMenuTest::consoleSince() const {
     std::string now = con.text;
     return now.compare(0, mark.size(), mark) == 0 ? now.substr(mark.size()) : now;
-}
-
-void pointAt(int x, int y) { osxMouse.setCursorPos(x, y - 1); }
-void setButton(int button, bool down) {
-    osxMouse.setButtonPress(static_cast<PMouseHandler::Button_t>(button), down);
-}
-void keyDown(int key) { osxKbd.keyDown(static_cast<Key::Key_t>(key)); }
-void keyUp(int key) { osxKbd.keyUp(static_cast<Key::Key_t>(key)); }
-
-bool inputFrame() {
-    disp.update();
-    mouse.update();
-    kbd.preUpdate();
-    bool r = qiv::menuSys->getInput();
-    kbd.postUpdate();
-    return r;
 }
 
 }  // namespace ml

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "menu_rig.h"
+
 namespace ml {
 
 constexpr int W = 256, H = 256;
@@ -29,10 +31,10 @@ protected:
 };
 
 // Input through the platform's state objects, then one GUI input pass.
-void pointAt(int x, int y);
-void setButton(int button, bool down);
-void keyDown(int key);
-void keyUp(int key);
-bool inputFrame();
+using zt::inputFrame;
+using zt::keyDown;
+using zt::keyUp;
+using zt::setButton;
+inline void pointAt(int x, int y) { zt::pointAtPixel(x, y); }
 
 }  // namespace ml

@@ -4,10 +4,10 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <string>
 #include <vector>
 
+#include "menu_rig.h"
 #include "math/vec.h"
 #include "menu/object.h"
 
@@ -17,10 +17,7 @@ namespace ms {
 // is 20 x 15 cells.
 constexpr int W = 320, H = 240, cell = 16;
 
-struct Rgb {
-    int r, g, b;
-};
-std::ostream& operator<<(std::ostream& os, const Rgb& c);
+using Rgb = zt::Rgb;
 // Each channel within `tol` of the other.
 ::testing::AssertionResult near(const Rgb& got, const Rgb& want, int tol = 3);
 
@@ -29,23 +26,15 @@ std::ostream& operator<<(std::ostream& os, const Rgb& c);
 constexpr Rgb backdrop{0, 0, 255};
 Rgb over(const Rgb& below, unsigned int color);
 
-class ScrollTest : public ::testing::Test {
+// A fresh menu system for each test, with the root 20 x 15 cells once it took the
+// window's size.
+class ScrollTest : public zt::GuiCellTest {
 protected:
+    ScrollTest() : GuiCellTest(W, H, cell, backdrop) {}
     void SetUp() override;
-    void TearDown() override;
 
-    qiv::Object* root();
-    // Puts the pointer at a point given in root cells.
-    void pointAt(float cx, float cy);
-    void leftButton(bool down);
-    void rightButton(bool down);
-    // One frame: display and mouse state, the menu system's input pass, then drawing.
-    void frame();
-    // The drawn colour at a point in root cells.
-    Rgb pixelAt(float cx, float cy);
-
-    // Whether the last input pass consumed the frame's input.
-    bool consumed = false;
+    void leftButton(bool down) { button(0, down); }
+    void rightButton(bool down) { button(1, down); }
 };
 
 // Records, in order, which listener heard which bar and the value the bar held then.

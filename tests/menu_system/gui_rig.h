@@ -9,22 +9,20 @@
 #include <vector>
 
 #include "menu/object.h"
+#include "menu_rig.h"
 #include "menu/sys.h"
 
 namespace mt {
 // A window whose fractions of 1/256 are exact, so pointer positions come out whole.
 constexpr int W = 256, H = 256;
 
-std::string fontPath();
-
-// Puts the pointer so that the next input pass sees the point (x, y), window pixels from
-// the top-left corner.
-void pointAt(int x, int y);
-void setButton(int button, bool down);
-void keyDown(int key);
-void keyUp(int key);
-// One frame's input step: display, mouse and keyboard state, then the GUI's input pass.
-bool inputFrame();
+// Input through the platform's state objects, with window pixels from the top-left
+// corner, then one GUI input pass.
+using zt::inputFrame;
+using zt::keyDown;
+using zt::keyUp;
+using zt::setButton;
+inline void pointAt(int x, int y) { zt::pointAtPixel(x, y); }
 
 // Clears the back buffer to black, draws the GUI, reads the window back (rows bottom first).
 std::vector<unsigned char> drawFrame();

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "base/console.h"
+#include "menu_rig.h"
 #include "system/display.h"
 #include "system/keyboard.h"
-#include "system/mouse.h"
 #include "zelvomenu.h"
 #include "zelvomodule.h"
 
@@ -90,9 +90,7 @@ std::string consoleText() { return std::string(con.text); }
 
 void PanelTest::SetUp() {
     ASSERT_NE(mainState, nullptr);
-    osxMouse.reset();
-    for (int b = 0; b < 3; ++b) osxMouse.setButtonPress(PMouseHandler::Button_t(b), false);
-    osxKbd.reset();
+    zt::releaseInput();
     allowSpecialKeys = true;
     zelvoMenu->shutdown();
     zelvoMenu->init();
@@ -101,27 +99,22 @@ void PanelTest::SetUp() {
     frame();
 }
 
-void PanelTest::pointAt(float cx, float cy) {
-    // The menu system reads the pointer one pixel below the raw row it was given.
-    osxMouse.setCursorPos(int(std::lround(cx * cell)), int(std::lround(cy * cell)) - 1);
-}
+void PanelTest::pointAt(float cx, float cy) { zt::pointAtCell(cx, cy, cell); }
 
-void PanelTest::button(bool leftDown) { osxMouse.setButtonPress(PMouseHandler::Button_t(0), leftDown); }
+void PanelTest::button(bool leftDown) { zt::setButton(0, leftDown); }
 
 void PanelTest::type(const std::vector<int>& keys) {
     for (int k : keys) {
-        osxKbd.keyDown(Key::Key_t(k));
+        zt::keyDown(k);
         typed.push_back(k);
     }
 }
 
 void PanelTest::frame() {
-    disp.update();
-    mouse.update();
-    kbd.preUpdate();
+    zt::pollInput();
     zelvoModule.update();
     kbd.postUpdate();
-    for (int k : typed) osxKbd.keyUp(Key::Key_t(k));
+    for (int k : typed) zt::keyUp(k);
     typed.clear();
 }
 
