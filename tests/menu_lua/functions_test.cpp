@@ -104,6 +104,13 @@ TEST_F(LuaMenuTest, NewRefusesCoroutines) {
     EXPECT_EQ(run("local ok, err = coroutine.resume(coroutine.create(function() return menu.new() end))\n"
                   "assert(not ok) assert(err:match(':1: you cannot create menus from within coroutine threads$'), err)\n"),
               "");
+    // A script's own coroutine.running does not change what the interpreter knows.
+    EXPECT_EQ(run("local running = coroutine.running\n"
+                  "coroutine.running = function() return nil end\n"
+                  "local ok, err = coroutine.resume(coroutine.create(function() return menu.new() end))\n"
+                  "coroutine.running = running\n"
+                  "assert(not ok) assert(err:match(':3: you cannot create menus from within coroutine threads$'), err)\n"),
+              "");
 }
 
 TEST_F(LuaMenuTest, NewWithoutRootIsAnError) {

@@ -276,14 +276,11 @@ void applyCtorEntry(lua_State* L, int wrapper) {
 
 int PF_menu_new(lua_State* L) {
     int n = lua_gettop(L);
-    lua_getglobal(L, "coroutine");
-    if (lua_istable(L, -1))
-        lua_getfield(L, -1, "running");
-    else
-        lua_pushnil(L);
-    if (!menu_luaSafeCall(L, 0, 1)) return 0;
-    if (!lua_isnil(L, -1)) return luaL_error(L, "you cannot create menus from within coroutine threads");
+    // Asked of the interpreter rather than of coroutine.running, which a script may
+    // replace: a widget made in a coroutine would keep a state that Lua frees.
+    int isMain = lua_pushthread(L);
     lua_settop(L, n);
+    if (!isMain) return luaL_error(L, "you cannot create menus from within coroutine threads");
 
     int ref = menuMetatableRef();
     const char* className = nullptr;
