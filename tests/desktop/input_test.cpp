@@ -19,6 +19,7 @@
 #include "x11util.h"
 
 using desktoptest::runFrames;
+using desktoptest::queuedKeys;
 
 namespace {
 
@@ -30,22 +31,10 @@ double now() {
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
-std::vector<int> queued() {
-    std::vector<int> q;
-    for (int i = 0; i < kbd.getKeyDownQueueSize(); ++i) q.push_back(kbd.getKeyDownQueue(i));
-    return q;
-}
-
 class DesktopInput : public ::testing::Test {
 protected:
     void SetUp() override {
-        sysBindSingletons();
-        osxKbd.reset();
-        osxMouse.reset();
-        osxDisp.reset();
-        // Away from where other tests open their windows, so that no window covers this one.
-        osxSys.setInitPos(_vec<2, int>(900, 700));
-        osxSys.setInitSize(_vec<2, int>(winW, winH));
+        desktoptest::freshDesktop(_vec<2, int>(900, 700), _vec<2, int>(winW, winH));
         osxSys.init();
         win = zt::findOwnWindow();
         ASSERT_NE(win, 0u) << "no X window for this process";
@@ -101,7 +90,7 @@ TEST_F(DesktopInput, AKeyIsPressedThenHeldThenReleasedThenUp) {
     ASSERT_TRUE(runUntil([&] {
         if (kbd.getKeyState('a') == INPUT_UP && states.empty()) return false;
         states.push_back(kbd.getKeyState('a'));
-        queues.push_back(queued());
+        queues.push_back(queuedKeys());
         return states.size() == 3;
     }));
     EXPECT_EQ(states, (std::vector<signed char>{INPUT_PRESSED, INPUT_HELD, INPUT_HELD}));
@@ -123,7 +112,7 @@ TEST_F(DesktopInput, AtMostOneEventIsHandledPerFrame) {
     std::vector<int> codes;
     size_t largest = 0;
     ASSERT_TRUE(runUntil([&] {
-        std::vector<int> q = queued();
+        std::vector<int> q = queuedKeys();
         largest = std::max(largest, q.size());
         codes.insert(codes.end(), q.begin(), q.end());
         return codes.size() >= 3;
@@ -165,7 +154,7 @@ TEST_F(DesktopInput, EveryMappedKeyArrivesWithItsCodeAndOthersAsZero) {
     key(args);
     std::vector<int> codes;
     ASSERT_TRUE(runUntil([&] {
-        std::vector<int> q = queued();
+        std::vector<int> q = queuedKeys();
         codes.insert(codes.end(), q.begin(), q.end());
         return codes.size() >= expected.size();
     }, 15.0)) << "only " << codes.size() << " keys arrived";
@@ -178,7 +167,7 @@ TEST_F(DesktopInput, ModifiersReportEveryModifierKeyAgain) {
     key({"keydown", "alt"});
     std::vector<int> q;
     ASSERT_TRUE(runUntil([&] {
-        q = queued();
+        q = queuedKeys();
         return !q.empty();
     }));
     EXPECT_EQ(q, std::vector<int>{Key::LALT});
@@ -186,7 +175,7 @@ TEST_F(DesktopInput, ModifiersReportEveryModifierKeyAgain) {
     key({"keydown", "shift"});
     std::vector<signed char> states;
     ASSERT_TRUE(runUntil([&] {
-        q = queued();
+        q = queuedKeys();
         if (q.empty()) return false;
         for (int k = Key::LSHIFT; k <= Key::RMETA; ++k) states.push_back(kbd.getKeyState(k));
         return true;
@@ -205,7 +194,7 @@ TEST_F(DesktopInput, ModifiersReportEveryModifierKeyAgain) {
     // The GUI (Super) key is the command key: both command codes change together.
     key({"keydown", "super"});
     ASSERT_TRUE(runUntil([&] {
-        q = queued();
+        q = queuedKeys();
         return !q.empty();
     }));
     EXPECT_EQ(q, (std::vector<int>{Key::LMETA, Key::RMETA}));

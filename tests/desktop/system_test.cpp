@@ -17,6 +17,7 @@
 #include "system/timer.h"
 #include "x11util.h"
 
+using desktoptest::queuedKeys;
 using desktoptest::runFrames;
 
 namespace {
@@ -24,14 +25,7 @@ namespace {
 class DesktopSystem : public ::testing::Test {
 protected:
     void SetUp() override {
-        sysBindSingletons();
-        // The input objects outlive every test: start each from the reset state.
-        osxKbd.reset();
-        osxMouse.reset();
-        osxDisp.reset();
-        // Far from where other tests' windows open, so nothing covers this one.
-        osxSys.setInitPos(_vec<2, int>(960, 20));
-        osxSys.setInitSize(_vec<2, int>(320, 240));
+        desktoptest::freshDesktop(_vec<2, int>(960, 20), _vec<2, int>(320, 240));
     }
     void TearDown() override { osxSys.shutdown(); }
 
@@ -64,11 +58,6 @@ protected:
         e.wheelAxis = axis;
         e.wheelDelta = delta;
         return e;
-    }
-    static std::vector<int> queued() {
-        std::vector<int> q;
-        for (int i = 0; i < kbd.getKeyDownQueueSize(); ++i) q.push_back(kbd.getKeyDownQueue(i));
-        return q;
     }
 };
 
@@ -188,12 +177,12 @@ TEST_F(DesktopSystem, TheFrameStepUpdatesDisplayMouseAndKeyboardThenEmptiesTheQu
     _vec<2, int> pos;
     runFrames([&](int n) {
         if (n == 0) {
-            q0 = queued();
+            q0 = queuedKeys();
             s0 = kbd.getKeyState('a');
             pos = mouse.getPos();
             return true;
         }
-        q1 = queued();
+        q1 = queuedKeys();
         s1 = kbd.getKeyState('a');
         return false;
     });
@@ -238,7 +227,7 @@ TEST_F(DesktopSystem, KeyHandlersMapVirtualCodesAndSendUnmappedOnesAsZero) {
     send(keyboardEvent(kWinEventRawKeyRepeat, 122, 0));                // repeats are not handled
     std::vector<int> q;
     runFrames([&](int) {
-        q = queued();
+        q = queuedKeys();
         return false;
     });
     EXPECT_EQ(q, (std::vector<int>{Key::F1, 0, 0, 0}));
@@ -260,7 +249,7 @@ TEST_F(DesktopSystem, ShiftWhileHoldingOptionReportsAllEightModifierKeys) {
     std::vector<int> q;
     std::vector<signed char> states;
     runFrames([&](int) {
-        q = queued();
+        q = queuedKeys();
         for (int k = Key::LSHIFT; k <= Key::RMETA; ++k) states.push_back(kbd.getKeyState(k));
         return false;
     });
@@ -274,7 +263,7 @@ TEST_F(DesktopSystem, ShiftWhileHoldingOptionReportsAllEightModifierKeys) {
                        kWinRightShiftKey | kWinControlKey | kWinRightControlKey |
                            kWinRightOptionKey | kWinCmdKey));
     runFrames([&](int) {
-        q = queued();
+        q = queuedKeys();
         return false;
     });
     EXPECT_EQ(q, (std::vector<int>{Key::RSHIFT, Key::LCTRL, Key::RCTRL, Key::RALT, Key::LMETA,
