@@ -15,16 +15,6 @@ void GLLuaTest::SetUpTestSuite() {
 
 void GLLuaTest::TearDownTestSuite() {}
 
-lua_State* newStateWithTables() {
-    lua_State* L = luaL_newstate();
-    luaL_openlibs(L);
-    lua_newtable(L);
-    lua_setglobal(L, "gl");
-    lua_newtable(L);
-    lua_setglobal(L, "zelvo");
-    return L;
-}
-
 void GLLuaTest::SetUp() {
     ASSERT_TRUE(window->ok()) << "no OpenGL window: " << window->error();
     L = newStateWithTables();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "gl_window.h"
+#include "lua_state.h"
 
 namespace zt {
 
@@ -29,8 +30,5 @@ protected:
     static std::unique_ptr<GLWindow> window;
     lua_State* L = nullptr;
 };
-
-// A new state with the standard libraries and empty global tables gl and zelvo.
-lua_State* newStateWithTables();
 
 }  // namespace zt

@@ -14,6 +14,7 @@
 #include "bindings.h"
 #include "gl_window.h"
 #include "glstorage.h"
+#include "lua_state.h"
 
 namespace {
 
@@ -135,12 +136,7 @@ protected:
     void SetUp() override {
         zt::GLWindow& w = window();
         ASSERT_TRUE(w.ok()) << "no OpenGL window: " << w.error();
-        L = luaL_newstate();
-        luaL_openlibs(L);
-        lua_newtable(L);
-        lua_setglobal(L, "gl");
-        lua_newtable(L);
-        lua_setglobal(L, "zelvo");
+        L = zt::newStateWithTables();
         luaBind(L);
         static const luaL_Reg helpers[] = {
             {"texBytes", texBytes},       {"pixelBytes", pixelBytes}, {"nowhere", nowhere},

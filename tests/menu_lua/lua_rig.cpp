@@ -2,6 +2,7 @@
 #include "lua_rig.h"
 
 #include "base/console.h"
+#include "lua_state.h"
 #include "menu/luabindings.h"
 #include "menu/sys.h"
 
@@ -53,18 +54,7 @@ std::string LuaMenuTest::runError(const std::string& code) {
     return err;
 }
 
-std::string LuaMenuTest::eval(const std::string& expr) {
-    std::string code = "return tostring(" + expr + ")";
-    int top = lua_gettop(L);
-    std::string out;
-    if (luaL_loadstring(L, code.c_str()) != 0 || lua_pcall(L, 0, 1, 0) != 0) {
-        ADD_FAILURE() << expr << ": " << lua_tostring(L, -1);
-    } else {
-        out = lua_tostring(L, -1);
-    }
-    lua_settop(L, top);
-    return out;
-}
+std::string LuaMenuTest::eval(const std::string& expr) { return zt::evalToString(L, expr); }
 
 std::string LuaMenuTest::consoleSince() const {
     std::string now = con.text;

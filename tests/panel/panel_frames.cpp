@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/console.h"
+#include "lua_state.h"
 #include "menu_rig.h"
 #include "system/display.h"
 #include "system/keyboard.h"
@@ -56,19 +57,7 @@ void run(const std::string& code) {
     EXPECT_EQ(err, "") << code;
 }
 
-std::string eval(const std::string& expr) {
-    lua_State* L = mainState;
-    int top = lua_gettop(L);
-    std::string out;
-    std::string code = "return tostring(" + expr + ")";
-    if (luaL_loadstring(L, code.c_str()) != 0 || lua_pcall(L, 0, 1, 0) != 0) {
-        ADD_FAILURE() << expr << ": " << lua_tostring(L, -1);
-    } else {
-        out = lua_tostring(L, -1);
-    }
-    lua_settop(L, top);
-    return out;
-}
+std::string eval(const std::string& expr) { return zt::evalToString(mainState, expr); }
 
 double number(const std::string& expr) {
     lua_State* L = mainState;

@@ -1,0 +1,31 @@
+// The Lua state helpers of lua_state.h.
+#include "lua_state.h"
+
+#include <gtest/gtest.h>
+
+namespace zt {
+
+lua_State* newStateWithTables() {
+    lua_State* L = luaL_newstate();
+    luaL_openlibs(L);
+    lua_newtable(L);
+    lua_setglobal(L, "gl");
+    lua_newtable(L);
+    lua_setglobal(L, "zelvo");
+    return L;
+}
+
+std::string evalToString(lua_State* L, const std::string& expr) {
+    std::string code = "return tostring(" + expr + ")";
+    int top = lua_gettop(L);
+    std::string out;
+    if (luaL_loadstring(L, code.c_str()) != 0 || lua_pcall(L, 0, 1, 0) != 0) {
+        ADD_FAILURE() << expr << ": " << lua_tostring(L, -1);
+    } else {
+        out = lua_tostring(L, -1);
+    }
+    lua_settop(L, top);
+    return out;
+}
+
+}  // namespace zt

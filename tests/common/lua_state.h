@@ -1,0 +1,16 @@
+// Lua states for tests that drive the bindings from C++.
+#pragma once
+#include <lua.hpp>
+
+#include <string>
+
+namespace zt {
+
+// A new state with the standard libraries and empty global tables gl and zelvo.
+lua_State* newStateWithTables();
+
+// The value of a Lua expression turned into a string by tostring; the test fails (and
+// "" comes back) when the expression does not run. The stack is left as it was.
+std::string evalToString(lua_State* L, const std::string& expr);
+
+}  // namespace zt
