@@ -78,12 +78,13 @@ void ZelvoMenu::addChild(qiv::Object* w) {
 }
 
 void ZelvoMenu::shutdown() {
+    // Before the collection, which would otherwise keep the views alive.
+    texWidgets.clear();
     // Without a GUI system up there is nothing to take down.
     if (qiv::Object* root = qiv::menuSys->getRoot()) {
         root->removeResizeListener(&listener);
         qiv::menuSys->shutdown();
     }
-    texWidgets.clear();
 }
 
 void ZelvoMenu::display() { qiv::menuSys->display(); }
@@ -206,7 +207,7 @@ void rowTex2D(lua_State* L, const char* name) {
     runRow("PF_zelvogui_tex2D", [&] {
         placeLabel(name);
         MenuTex2D* view = new MenuTex2D(g_zelvoMenu.cursor, L, name);
-        g_zelvoMenu.texWidgets.push_back(view);
+        g_zelvoMenu.texWidgets.push_back(gc::GlobalPointer<MenuTex2D>(view));
         place(view, 3.6f);
     });
 }

@@ -50,7 +50,8 @@ public:
     };
 
     _vec<2, float> cursor;
-    std::vector<MenuTex2D*> texWidgets;
+    // Roots, so that a view a script deletes from the page is never left here dangling.
+    std::vector<gc::GlobalPointer<MenuTex2D>> texWidgets;
     RootResizeListener listener;
     gc::GlobalPointer<qiv::ScrollArea> scrollArea;
     gc::GlobalPointer<qiv::ScrollContainer> scrollContainer;

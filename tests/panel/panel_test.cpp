@@ -315,6 +315,25 @@ TEST_F(PanelTest, TextureViewReadsItsGlobalOnce) {
     zelvoMenu->init();
 }
 
+TEST_F(PanelTest, TextureViewDeletedByTheScriptStaysListedAlive) {
+    run("zelvo.gui.tex2D('tex')");
+    ASSERT_EQ(g_zelvoMenu.texWidgets.size(), 1u);
+    MenuTex2D* view = g_zelvoMenu.texWidgets[0];
+    ASSERT_EQ(rows().size(), 2u);
+    ASSERT_EQ(rows()[1], static_cast<qiv::Object*>(view));
+    // The page is the area's first child and the view its second row.
+    run("local page = zelvo.menu.root():child(1):child(1)\n"
+        "zelvo.menu.delete(page:child(2))");
+    ASSERT_EQ(rows().size(), 1u);
+    frame();
+    frame();
+    bool alive = false;
+    for (gc::Link* l = gc::sys->objects.next; l != &gc::sys->objects; l = l->next)
+        if (l == static_cast<gc::Object*>(view)) alive = true;
+    EXPECT_TRUE(alive) << "the collector freed a view the panel still lists";
+    EXPECT_EQ(static_cast<MenuTex2D*>(g_zelvoMenu.texWidgets[0]), view);
+}
+
 TEST_F(PanelTest, TextureViewDropLoadsAnImageIntoTheGlobalsTexture) {
     run("dropTex = nil; zelvo.gui.tex2D('dropTex')");
     ASSERT_EQ(g_zelvoMenu.texWidgets.size(), 1u);
