@@ -19,15 +19,8 @@ namespace {
 const unsigned int black = 0xff000000, red = 0xff0000ff, green = 0xff00ff00,
                    blue = 0xffff0000, white = 0xffffffff;
 
-class MenuDraw : public ::testing::Test {
+class MenuDraw : public mt::RootTest {
 protected:
-    void SetUp() override {
-        qiv::menuSys->init();
-        root = qiv::menuSys->getRoot();
-        ASSERT_NE(root, nullptr);
-        root->setScale(V(1, 1));
-    }
-    void TearDown() override { qiv::menuSys->shutdown(); }
 
     // A borderless filled rectangle.
     Probe* box(qiv::Object* parent, float x, float y, float w, float h, unsigned int color) {
@@ -45,8 +38,6 @@ protected:
                 if ((pixelAt(px, x, y) & 0xff) > 16) ++n;
         return n;
     }
-
-    qiv::Object* root = nullptr;
 };
 
 struct ResizeCounter : qiv::ResizeListener {

@@ -58,6 +58,20 @@ struct Probe : qiv::Object {
     int displays = 0, postDisplays = 0;
 };
 
+// A fresh menu system for each test with the root at one unit a pixel, shut down after it.
+class RootTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        qiv::menuSys->init();
+        root = qiv::menuSys->getRoot();
+        ASSERT_NE(root, nullptr);
+        root->setScale(_vec<2, float>(1, 1));
+    }
+    void TearDown() override { qiv::menuSys->shutdown(); }
+
+    qiv::Object* root = nullptr;
+};
+
 // The names in events, joined by blanks; clears the record.
 std::string takeEvents();
 }  // namespace mt

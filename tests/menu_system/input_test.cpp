@@ -16,13 +16,11 @@ using V = _vec<2, float>;
 using mt::takeEvents;
 
 namespace {
-class MenuInput : public ::testing::Test {
+class MenuInput : public mt::RootTest {
 protected:
     void SetUp() override {
-        qiv::menuSys->init();
-        root = qiv::menuSys->getRoot();
-        ASSERT_NE(root, nullptr);
-        root->setScale(V(1, 1));
+        mt::RootTest::SetUp();
+        if (HasFatalFailure()) return;
         for (int b = 0; b < 3; ++b) mt::setButton(b, false);
         mt::keyUp(Key::LSHIFT);
         mt::keyUp(Key::RSHIFT);
@@ -32,8 +30,6 @@ protected:
         mt::events.clear();
         memset(con.text, 0, sizeof con.text);
     }
-    void TearDown() override { qiv::menuSys->shutdown(); }
-
     Probe* add(qiv::Object* parent, const char* name, float x, float y, float w, float h) {
         Probe* p = new Probe(name, x, y, w, h);
         parent->addChild(p);
@@ -53,8 +49,6 @@ protected:
            << " preMouseEvent\n";
         return os.str();
     }
-
-    qiv::Object* root = nullptr;
 };
 }  // namespace
 
