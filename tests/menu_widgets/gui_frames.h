@@ -26,4 +26,14 @@ protected:
     GuiTest() : GuiCellTest(W, H, cell, backdrop) {}
 };
 
+// A plain widget that counts the mouse events that reach it.
+struct Panel : qiv::Object {
+    Panel(const _vec<2, float>& pos, const _vec<2, float>& size) : qiv::Object(pos, size) {}
+    int mouseEvent(qiv::MouseEvent, const _vec<2, float>&) override {
+        ++events;
+        return 0;
+    }
+    int events = 0;
+};
+
 }  // namespace mw

@@ -29,16 +29,6 @@ struct Recorder : qiv::CheckboxListener {
     std::string name;
 };
 
-// Counts the mouse events that reach it.
-struct Panel : qiv::Object {
-    Panel(const V& pos, const V& size) : qiv::Object(pos, size) {}
-    int mouseEvent(qiv::MouseEvent, const V&) override {
-        ++events;
-        return 0;
-    }
-    int events = 0;
-};
-
 class TextWidgets : public GuiTest {};
 
 TEST_F(TextWidgets, LabelIsSizedToItsTextOnce) {

@@ -138,16 +138,6 @@ TEST_F(Windows, DragsWithTheLeftButton) {
     EXPECT_NEAR(w->getPos()[0], 23.0f, 1e-4);
 }
 
-// Counts the mouse events that reach it.
-struct Panel : qiv::Object {
-    Panel(const V& pos, const V& size) : qiv::Object(pos, size) {}
-    int mouseEvent(qiv::MouseEvent, const V&) override {
-        ++events;
-        return 0;
-    }
-    int events = 0;
-};
-
 TEST_F(Windows, PressBringsToTheFrontAndOccludes) {
     Panel* behind = new Panel(V(0, 0), V(30, 20));
     behind->setBackgroundColor(0);
