@@ -208,14 +208,21 @@ GLuint patchTexture() {
 
 Rgb texel(int i, int j) { return Rgb{60 * i + 20, 60 * j + 20, 0}; }
 
-TEST_F(ObjectDraw, NinePatchKeepsItsBordersAtTheirWidth) {
-    GLuint t = patchTexture();
-    qiv::Object* o = object(40, 20);
+// A white, borderless background showing the texture; a nine-patch of the given border
+// when that is above 0.
+void texturedBackground(qiv::Object* o, GLuint t, int ninePatchBorder) {
     o->setBackgroundColor(0xffffffffu);
     o->setBorderColor(0);
     o->setTextureID(static_cast<int>(t));
+    if (ninePatchBorder <= 0) return;
     o->setUseNinePatch(true);
-    o->setNinePatchBorder(5);
+    o->setNinePatchBorder(ninePatchBorder);
+}
+
+TEST_F(ObjectDraw, NinePatchKeepsItsBordersAtTheirWidth) {
+    GLuint t = patchTexture();
+    qiv::Object* o = object(40, 20);
+    texturedBackground(o, t, 5);
     ASSERT_TRUE(draw(o));
 
     // Borders 5 wide; the middle 30 x 10 stretches texels 1 and 2.
@@ -236,11 +243,7 @@ TEST_F(ObjectDraw, NinePatchNarrowerThanItsBordersSplitsInHalves) {
     GLuint t = patchTexture();
     // 8 wide with borders of 5: two columns of 4 and an empty middle.
     qiv::Object* o = object(8, 20);
-    o->setBackgroundColor(0xffffffffu);
-    o->setBorderColor(0);
-    o->setTextureID(static_cast<int>(t));
-    o->setUseNinePatch(true);
-    o->setNinePatchBorder(5);
+    texturedBackground(o, t, 5);
     ASSERT_TRUE(draw(o));
     for (int x = 0; x < 4; ++x) EXPECT_EQ(at(x, 2), texel(0, 0)) << "at " << x;
     for (int x = 4; x < 8; ++x) EXPECT_EQ(at(x, 2), texel(3, 0)) << "at " << x;
@@ -265,9 +268,7 @@ TEST_F(ObjectDraw, NinePatchNarrowerThanItsBordersSplitsInHalves) {
 TEST_F(ObjectDraw, PlainTexturedBackgroundSpansTheWholeTexture) {
     GLuint t = patchTexture();
     qiv::Object* o = object(40, 20);
-    o->setBackgroundColor(0xffffffffu);
-    o->setBorderColor(0);
-    o->setTextureID(static_cast<int>(t));
+    texturedBackground(o, t, 0);
     ASSERT_TRUE(draw(o));
     EXPECT_EQ(at(2, 2), texel(0, 0));
     EXPECT_EQ(at(12, 7), texel(1, 1));
