@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "zelvomodule.h"
+
 namespace zt {
 
 lua_State* newStateWithTables() {
@@ -13,6 +15,11 @@ lua_State* newStateWithTables() {
     lua_newtable(L);
     lua_setglobal(L, "zelvo");
     return L;
+}
+
+int openZelvo(lua_State* L) {
+    lua_pushcfunction(L, luaopen_zelvo);
+    return lua_pcall(L, 0, 0, 0);
 }
 
 std::string evalToString(lua_State* L, const std::string& expr) {

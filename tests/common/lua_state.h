@@ -9,6 +9,10 @@ namespace zt {
 // A new state with the standard libraries and empty global tables gl and zelvo.
 lua_State* newStateWithTables();
 
+// Runs the module's opener in L the way `require "zelvo"` runs it: the status of the
+// call, with the error message left on the stack when it fails.
+int openZelvo(lua_State* L);
+
 // The value of a Lua expression turned into a string by tostring; the test fails (and
 // "" comes back) when the expression does not run. The stack is left as it was.
 std::string evalToString(lua_State* L, const std::string& expr);

@@ -23,8 +23,7 @@ public:
     void SetUp() override {
         mainState = luaL_newstate();
         luaL_openlibs(mainState);
-        lua_pushcfunction(mainState, luaopen_zelvo);
-        ASSERT_EQ(lua_pcall(mainState, 0, 0, 0), 0) << lua_tostring(mainState, -1);
+        ASSERT_EQ(zt::openZelvo(mainState), 0) << lua_tostring(mainState, -1);
         // The module's window is 800 x 600; the platform loop, which would report it,
         // does not run here.
         osxDisp.resize(W, H);

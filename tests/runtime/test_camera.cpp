@@ -12,6 +12,7 @@
 
 #include <GL/gl.h>
 
+#include "lua_state.h"
 #include "system/display.h"
 #include "system/keyboard.h"
 #include "system/mouse.h"
@@ -160,8 +161,7 @@ void addDrag(const std::string& name, const std::string& button, int dx, int dy,
 TEST(RuntimeCamera, MouseDragsMoveTheCamera) {
     lua_State* L = luaL_newstate();
     luaL_openlibs(L);
-    lua_pushcfunction(L, luaopen_zelvo);
-    ASSERT_EQ(lua_pcall(L, 0, 0, 0), 0) << lua_tostring(L, -1);
+    ASSERT_EQ(zt::openZelvo(L), 0) << lua_tostring(L, -1);
 
     static _quat<float> rot0;
     static _vec<3, float> pos0;

@@ -13,6 +13,7 @@
 #include <GL/gl.h>
 
 #include "base/console.h"
+#include "lua_state.h"
 #include "luaholders.h"
 #include "progsys.h"
 #include "system/display.h"
@@ -29,8 +30,7 @@ public:
     void SetUp() override {
         mainState = luaL_newstate();
         luaL_openlibs(mainState);
-        lua_pushcfunction(mainState, luaopen_zelvo);
-        ASSERT_EQ(lua_pcall(mainState, 0, 0, 0), 0) << lua_tostring(mainState, -1);
+        ASSERT_EQ(zt::openZelvo(mainState), 0) << lua_tostring(mainState, -1);
     }
     void TearDown() override { zelvoModule.shutdown(); }
 };
@@ -110,8 +110,7 @@ TEST(RuntimeEngine, ConsoleLineErrorIsReportedWithTraceback) {
 TEST(RuntimeEngine, SecondStateIsRefused) {
     lua_State* other = luaL_newstate();
     luaL_openlibs(other);
-    lua_pushcfunction(other, luaopen_zelvo);
-    ASSERT_NE(lua_pcall(other, 0, 0, 0), 0);
+    ASSERT_NE(zt::openZelvo(other), 0);
     EXPECT_STREQ(lua_tostring(other, -1), "zelvo is already loaded in another Lua state");
     lua_getglobal(other, "zelvo");
     EXPECT_TRUE(lua_isnil(other, -1)) << "nothing was built in the refused state";
