@@ -282,46 +282,38 @@ int PF_glPrioritizeTextures(lua_State* L) {
 
 // ---- variants by argument count or table size
 
-int PF_glVertex(lua_State* L) {
+// Positions of 2, 3 or 4 doubles, as that many numbers or one table of that length.
+template <void (*V2)(const GLdouble*), void (*V3)(const GLdouble*), void (*V4)(const GLdouble*),
+          void (*P2)(GLdouble, GLdouble), void (*P3)(GLdouble, GLdouble, GLdouble),
+          void (*P4)(GLdouble, GLdouble, GLdouble, GLdouble)>
+int twoToFourDoubles(lua_State* L) {
     switch (lua_gettop(L)) {
     case 1: {
         if (!lua_istable(L, 1)) return luaL_error(L, "expected a table");
         int len = luaTableLength(L, 1);
         GLdouble v[4];
         switch (len) {
-        case 2: luaReadTable<double>(L, 1, v, 2); glVertex2dv(v); return 0;
-        case 3: luaReadTable<double>(L, 1, v, 3); glVertex3dv(v); return 0;
-        case 4: luaReadTable<double>(L, 1, v, 4); glVertex4dv(v); return 0;
+        case 2: luaReadTable<double>(L, 1, v, 2); V2(v); return 0;
+        case 3: luaReadTable<double>(L, 1, v, 3); V3(v); return 0;
+        case 4: luaReadTable<double>(L, 1, v, 4); V4(v); return 0;
         default: return unknownSize(L, len);
         }
     }
-    case 2: glVertex2d(lua_tonumber(L, 1), lua_tonumber(L, 2)); return 0;
-    case 3: glVertex3d(lua_tonumber(L, 1), lua_tonumber(L, 2), lua_tonumber(L, 3)); return 0;
-    case 4:
-        glVertex4d(lua_tonumber(L, 1), lua_tonumber(L, 2), lua_tonumber(L, 3), lua_tonumber(L, 4));
-        return 0;
+    case 2: P2(D(L, 1), D(L, 2)); return 0;
+    case 3: P3(D(L, 1), D(L, 2), D(L, 3)); return 0;
+    case 4: P4(D(L, 1), D(L, 2), D(L, 3), D(L, 4)); return 0;
     default: return luaL_error(L, "expected table, 2, 3, or 4 parameters");
     }
 }
 
+int PF_glVertex(lua_State* L) {
+    return twoToFourDoubles<glVertex2dv, glVertex3dv, glVertex4dv, glVertex2d, glVertex3d,
+                            glVertex4d>(L);
+}
+
 int PF_glRasterPos(lua_State* L) {
-    switch (lua_gettop(L)) {
-    case 1: {
-        if (!lua_istable(L, 1)) return luaL_error(L, "expected a table");
-        int len = luaTableLength(L, 1);
-        GLdouble v[4];
-        switch (len) {
-        case 2: luaReadTable<double>(L, 1, v, 2); glRasterPos2dv(v); return 0;
-        case 3: luaReadTable<double>(L, 1, v, 3); glRasterPos3dv(v); return 0;
-        case 4: luaReadTable<double>(L, 1, v, 4); glRasterPos4dv(v); return 0;
-        default: return unknownSize(L, len);
-        }
-    }
-    case 2: glRasterPos2d(D(L, 1), D(L, 2)); return 0;
-    case 3: glRasterPos3d(D(L, 1), D(L, 2), D(L, 3)); return 0;
-    case 4: glRasterPos4d(D(L, 1), D(L, 2), D(L, 3), D(L, 4)); return 0;
-    default: return luaL_error(L, "expected table, 2, 3, or 4 parameters");
-    }
+    return twoToFourDoubles<glRasterPos2dv, glRasterPos3dv, glRasterPos4dv, glRasterPos2d,
+                            glRasterPos3d, glRasterPos4d>(L);
 }
 
 int PF_glColor(lua_State* L) {
