@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "bindings.h"
+#include "glargs.h"
 #include "luahelpers.h"
 
 namespace {
 
-inline GLint I(lua_State* L, int i) { return luaToInt32(L, i); }
-inline GLenum E(lua_State* L, int i) { return static_cast<GLenum>(luaToInt32(L, i)); }
-inline GLuint U(lua_State* L, int i) { return static_cast<GLuint>(luaToInt32(L, i)); }
+using namespace glargs;
+
 
 // ---- buffer objects
 
@@ -26,12 +26,7 @@ int PF_glDeleteObjectARB(lua_State* L) {
     glDeleteObjectARB(static_cast<GLhandleARB>(luaToInt32(L, 1)));
     return 0;
 }
-int PF_glGenBuffersARB(lua_State* L) {
-    GLuint name = 0;
-    glGenBuffersARB(1, &name);
-    luaPushInt32(L, name);
-    return 1;
-}
+int PF_glGenBuffersARB(lua_State* L) { return genOneName<glGenBuffersARB>(L); }
 
 // The floats glBufferData hands to OpenGL, kept with their capacity for the life of
 // the process; OpenGL copies them during the call, so nothing holds them after.
@@ -103,22 +98,8 @@ int PF_glCheckFramebufferStatusEXT(lua_State* L) {
     luaPushInt32(L, glCheckFramebufferStatusEXT(E(L, 1)));
     return 1;
 }
-int PF_glDeleteFramebuffersEXT(lua_State* L) {
-    int n = lua_gettop(L);
-    for (int i = 1; i <= n; ++i) {
-        GLuint name = U(L, i);
-        glDeleteFramebuffersEXT(1, &name);
-    }
-    return 0;
-}
-int PF_glDeleteRenderbuffersEXT(lua_State* L) {
-    int n = lua_gettop(L);
-    for (int i = 1; i <= n; ++i) {
-        GLuint name = U(L, i);
-        glDeleteRenderbuffersEXT(1, &name);
-    }
-    return 0;
-}
+int PF_glDeleteFramebuffersEXT(lua_State* L) { return deleteEachName<glDeleteFramebuffersEXT>(L); }
+int PF_glDeleteRenderbuffersEXT(lua_State* L) { return deleteEachName<glDeleteRenderbuffersEXT>(L); }
 int PF_glFramebufferRenderbufferEXT(lua_State* L) {
     glFramebufferRenderbufferEXT(E(L, 1), E(L, 2), E(L, 3), U(L, 4));
     return 0;
@@ -135,18 +116,8 @@ int PF_glFramebufferTexture3DEXT(lua_State* L) {
     glFramebufferTexture3DEXT(E(L, 1), E(L, 2), E(L, 3), U(L, 4), I(L, 5), I(L, 6));
     return 0;
 }
-int PF_glGenFramebuffersEXT(lua_State* L) {
-    GLuint name = 0;
-    glGenFramebuffersEXT(1, &name);
-    luaPushInt32(L, name);
-    return 1;
-}
-int PF_glGenRenderbuffersEXT(lua_State* L) {
-    GLuint name = 0;
-    glGenRenderbuffersEXT(1, &name);
-    luaPushInt32(L, name);
-    return 1;
-}
+int PF_glGenFramebuffersEXT(lua_State* L) { return genOneName<glGenFramebuffersEXT>(L); }
+int PF_glGenRenderbuffersEXT(lua_State* L) { return genOneName<glGenRenderbuffersEXT>(L); }
 int PF_glGenerateMipmapEXT(lua_State* L) { glGenerateMipmapEXT(E(L, 1)); return 0; }
 int PF_glIsFramebufferEXT(lua_State* L) {
     lua_pushboolean(L, glIsFramebufferEXT(U(L, 1)) != GL_FALSE);

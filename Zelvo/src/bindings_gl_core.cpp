@@ -11,17 +11,14 @@
 #include <vector>
 
 #include "bindings.h"
+#include "glargs.h"
 #include "glstorage.h"
 #include "luahelpers.h"
 
 namespace {
 
-inline int32_t I(lua_State* L, int i) { return luaToInt32(L, i); }
-inline GLenum E(lua_State* L, int i) { return static_cast<GLenum>(luaToInt32(L, i)); }
-inline GLuint U(lua_State* L, int i) { return static_cast<GLuint>(luaToInt32(L, i)); }
-inline GLfloat F(lua_State* L, int i) { return luaToFloat(L, i); }
-inline GLdouble D(lua_State* L, int i) { return luaToDouble(L, i); }
-inline GLboolean B(lua_State* L, int i) { return luaToFlag(L, i) ? GL_TRUE : GL_FALSE; }
+using namespace glargs;
+
 
 int unknownSize(lua_State* L, int len) {
     return luaL_error(L, "single parameter got an unknown sized table, size %d", len);
@@ -174,13 +171,7 @@ int PF_glCallList(lua_State* L) {
     glClientArraysEnd();
     return 0;
 }
-int PF_glDeleteTextures(lua_State* L) {
-    for (int i = 1, n = lua_gettop(L); i <= n; ++i) {
-        GLuint name = U(L, i);
-        glDeleteTextures(1, &name);
-    }
-    return 0;
-}
+int PF_glDeleteTextures(lua_State* L) { return deleteEachName<glDeleteTextures>(L); }
 
 // ---- queries with one result
 
@@ -208,12 +199,7 @@ int PF_glGetPointerv(lua_State* L) {
     lua_pushlightuserdata(L, p);
     return 1;
 }
-int PF_glGenTextures(lua_State* L) {
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    luaPushInt32(L, name);
-    return 1;
-}
+int PF_glGenTextures(lua_State* L) { return genOneName<glGenTextures>(L); }
 int PF_glGenLists(lua_State* L) {
     GLsizei count = lua_gettop(L) == 0 ? 1 : I(L, 1);
     luaPushInt32(L, glGenLists(count));

@@ -13,14 +13,14 @@
 
 #include "base/console.h"
 #include "bindings.h"
+#include "glargs.h"
 #include "luahelpers.h"
 
 namespace {
 
-inline GLint I(lua_State* L, int i) { return luaToInt32(L, i); }
-inline GLenum E(lua_State* L, int i) { return static_cast<GLenum>(luaToInt32(L, i)); }
+using namespace glargs;
+
 inline GLhandleARB H(lua_State* L, int i) { return static_cast<GLhandleARB>(luaToInt32(L, i)); }
-inline GLfloat F(lua_State* L, int i) { return luaToFloat(L, i); }
 
 void reportSize(const char* text, int size) {
     char line[128];

@@ -10,11 +10,13 @@
 
 #include "base/console.h"
 #include "bindings.h"
+#include "glargs.h"
 #include "luahelpers.h"
 
 namespace {
 
-inline GLdouble D(lua_State* L, int i) { return luaToDouble(L, i); }
+using namespace glargs;
+
 
 // Argument 1 as an attribute index: a number is the index, a string an attribute of
 // the program in use, looked up afresh at every call. Anything else, and a name
