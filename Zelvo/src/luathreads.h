@@ -18,6 +18,9 @@ public:
     int id = -1;
     double wakeTime = 0;
     int waitFor = -1;
+    // Neighbours among the threads waiting for the same thread as this one.
+    LuaThread* prevWaiter = nullptr;
+    LuaThread* nextWaiter = nullptr;
 };
 
 class LuaThreadTable {
@@ -33,6 +36,10 @@ public:
     void run();
     // The thread whose coroutine is L, or null.
     LuaThread* find(lua_State* L) const;
+    // Makes t wait until the thread in slot id (which must hold one) has ended.
+    void waitFor(LuaThread* t, int id);
+    // Threads that have not ended.
+    int liveCount() const { return live; }
 
     std::vector<LuaThread*> slots;
     int cursor = 0;
@@ -40,10 +47,27 @@ public:
     LuaThread* running = nullptr;
 
 private:
+    // What a slot needs beyond its thread, kept apart so that slots stays the plain list.
+    struct SlotLinks {
+        // For an empty slot: a later slot from which to look on for a thread. Following
+        // these (and shortening them as they are followed) steps over a run of ended
+        // threads at once, so a frame costs what its live threads cost.
+        int onward;
+        // The first of the threads that wait for this one; null when none does.
+        LuaThread* firstWaiter;
+    };
+
     void remove(int slot);
+    void stopWaiting(LuaThread* t);
+    // The first slot from `from` on that holds a thread; slots.size() when none does.
+    int liveFrom(int from);
+
+    std::vector<SlotLinks> links;  // parallel to slots
+    int live = 0;
     // The hook runs every few instructions: finding the running thread must not
-    // cost a walk over every slot.
-    std::unordered_map<lua_State*, LuaThread*> byState;
+    // cost a walk over every slot. Slot index by coroutine, for every thread since the
+    // last clear; a slot that no longer holds that coroutine means it has ended.
+    std::unordered_map<lua_State*, int> byState;
 };
 
 extern LuaThreadTable threadTable;

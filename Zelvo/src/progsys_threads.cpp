@@ -1,6 +1,7 @@
 // Script threads of the program system: coroutines resumed a time slice at a time, and one-shot timeouts.
 #include "luathreads.h"
 
+#include <cassert>
 #include <cstddef>
 #include <new>
 
@@ -113,7 +114,7 @@ int PF_wait(lua_State* L) {
         return 0;
     }
     if (id >= 0 && id < static_cast<int>(threadTable.slots.size()) && threadTable.slots[id]) {
-        self->waitFor = id;
+        threadTable.waitFor(self, id);
         return lua_yield(L, 0);
     }
     con.print("PF_wait couldnt find thread %d\n", id);
@@ -350,61 +351,122 @@ bool LuaThread::run() {
 // Called from PF_fork: no exception may leave it for the Lua frame.
 int LuaThreadTable::addThread(LuaThread* t) noexcept {
     if (!t) return -1;
+    const int id = static_cast<int>(slots.size());
     try {
         slots.push_back(t);
     } catch (const std::bad_alloc&) {
         return -1;
     }
     try {
-        byState[t->state] = t;
+        links.push_back(SlotLinks{id, nullptr});
     } catch (const std::bad_alloc&) {
         slots.pop_back();
         return -1;
     }
-    t->id = static_cast<int>(slots.size()) - 1;
+    try {
+        byState[t->state] = id;
+    } catch (const std::bad_alloc&) {
+        links.pop_back();
+        slots.pop_back();
+        return -1;
+    }
+    t->id = id;
+    ++live;
     return t->id;
 }
 
 LuaThread* LuaThreadTable::find(lua_State* L) const {
     auto it = byState.find(L);
-    return it == byState.end() ? nullptr : it->second;
+    if (it == byState.end()) return nullptr;
+    LuaThread* t = slots[it->second];
+    return t && t->state == L ? t : nullptr;
+}
+
+void LuaThreadTable::waitFor(LuaThread* t, int id) {
+    // Only a script that resumes a waiting coroutine itself can make it wait twice.
+    stopWaiting(t);
+    t->waitFor = id;
+    LuaThread*& first = links[id].firstWaiter;
+    t->nextWaiter = first;
+    if (first) first->prevWaiter = t;
+    first = t;
+}
+
+void LuaThreadTable::stopWaiting(LuaThread* t) {
+    if (t->waitFor < 0) return;
+    if (t->prevWaiter)
+        t->prevWaiter->nextWaiter = t->nextWaiter;
+    else
+        links[t->waitFor].firstWaiter = t->nextWaiter;
+    if (t->nextWaiter) t->nextWaiter->prevWaiter = t->prevWaiter;
+    t->prevWaiter = t->nextWaiter = nullptr;
+    t->waitFor = -1;
+}
+
+int LuaThreadTable::liveFrom(int from) {
+    const int n = static_cast<int>(slots.size());
+    int found = from;
+    while (found < n && !slots[found]) found = links[found].onward;
+    // Every empty slot passed on the way now leads straight to what was found.
+    while (from < found) {
+        const int next = links[from].onward;
+        links[from].onward = found;
+        from = next;
+    }
+    return found;
 }
 
 void LuaThreadTable::remove(int slot) {
     LuaThread* t = slots[slot];
-    byState.erase(t->state);
+    stopWaiting(t);
+    // Its waiters are released: they run again from the next turn on.
+    for (LuaThread* w = links[slot].firstWaiter; w;) {
+        LuaThread* next = w->nextWaiter;
+        w->prevWaiter = w->nextWaiter = nullptr;
+        w->waitFor = -1;
+        w = next;
+    }
+    links[slot].firstWaiter = nullptr;
+    links[slot].onward = slot + 1;
+    // Its entry in byState stays until the table is cleared (find sees that the slot is
+    // empty): erasing it would cost an ending thread more than all else it does.
     delete t;
     slots[slot] = nullptr;
+    --live;
 }
 
 void LuaThreadTable::clear() {
     for (LuaThread* t : slots) delete t;
     slots.clear();
+    links.clear();
     byState.clear();
+    live = 0;
     cursor = 0;
 }
 
 void LuaThreadTable::run() {
+    // Threads forked during this pass get slots from n on and wait for the next frame.
     const int n = static_cast<int>(slots.size());
-    int live = 0;
-    for (int i = 0; i < n; ++i)
-        if (slots[i]) ++live;
-    if (live == 0) return;
+    int liveHere = live;
+    if (liveHere == 0) return;
     if (cursor >= n) cursor = 0;
     const double deadline = now() + kFrameBudgetSeconds;
-    while (now() < deadline) {
+    for (;;) {
+        const double time = now();
+        if (time >= deadline) return;
+        // The turn goes on from the cursor to the next live thread, passing the slots of
+        // ended threads without looking at the clock.
+        cursor = liveFrom(cursor);
+        if (cursor >= n) cursor = liveFrom(0);
+        assert(cursor < n);
         LuaThread* t = slots[cursor];
-        if (t && t->waitFor == -1 && t->wakeTime < now()) {
+        if (t->waitFor == -1 && t->wakeTime < time) {
             running = t;
             const bool alive = t->run();
             running = nullptr;
             if (!alive) {
-                const int ended = cursor;
-                remove(ended);
-                --live;
-                for (int i = 0; i < n; ++i)
-                    if (slots[i] && slots[i]->waitFor == ended) slots[i]->waitFor = -1;
-                if (live == 0) return;
+                remove(cursor);
+                if (--liveHere == 0) return;
             }
         }
         cursor = (cursor + 1) % n;
