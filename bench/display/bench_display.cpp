@@ -1,12 +1,20 @@
-// Cost of one frame with an empty zelvo.display against a bare SDL loop that opens the same
-// 800 x 600 window and clears the same mask, measured side by side in one run (needs a
-// display: run it under scripts/with-xvfb.sh).
+// Cost of one frame of zelvo.run with an empty display function against a bare SDL loop
+// that polls one event, clears the same mask and swaps, measured side by side in one run
+// and in the same 800 x 600 window (needs a display: run it under scripts/with-xvfb.sh).
+//
+// zelvo.run takes the engine down when it ends, so the bare loop cannot have a window of
+// its own beside it: its blocks run inside the display function, in the engine's window
+// and context, and alternate with blocks of the engine's own frames. A change in the
+// machine's load then falls on both sides alike.
 #include <SDL.h>
 #include <GL/gl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include <lua.hpp>
@@ -17,9 +25,8 @@
 namespace {
 
 const int warmup = 100;
-const int chunk = 100;
-const int chunks = 20;
-const int frames = chunk * chunks;
+const int block = 100;  // frames a block
+const int pairs = 20;   // of blocks, one of each side
 const GLbitfield mask = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
 
 double now() {
@@ -27,117 +34,130 @@ double now() {
     return std::chrono::duration<double>(clock::now().time_since_epoch()).count();
 }
 
-// The machine is shared: the median of per-chunk frame times shrugs off the chunks in which
-// something else ran.
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
 }
 
-// Per-frame time of each chunk from the time stamps taken at its start and end.
-double medianFrame(const std::vector<double>& stamps) {
-    std::vector<double> perFrame;
-    for (size_t i = 1; i < stamps.size(); ++i) perFrame.push_back((stamps[i] - stamps[i - 1]) / chunk);
-    return median(perFrame);
+// An X server with no clients left resets itself (Xvfb does unless started with
+// -noreset), and closes every connection that arrives while it does; SDL then quietly
+// starts its offscreen driver instead, which the engine refuses with an assertion. The
+// previous program on the display may just have left, so the start is tried again for a
+// while, and the video kept started for the whole run, so that the server always has
+// this client and cannot reset under the engine's own start.
+bool startVideo() {
+    const char* asked = getenv("SDL_VIDEODRIVER");
+    const bool any = asked && *asked;
+    const int attempts = 20;
+    for (int i = 1; i <= attempts; ++i) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            fprintf(stderr, "bench_display: SDL video did not start: %s\n", SDL_GetError());
+        } else {
+            const char* driver = SDL_GetCurrentVideoDriver();
+            if (any || (driver && strcmp(driver, "offscreen") != 0 && strcmp(driver, "dummy") != 0))
+                return true;
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
+        usleep(100000);
+    }
+    fprintf(stderr,
+            "bench_display: no X display: %d starts of SDL's video over %.0f s found no X server "
+            "at DISPLAY=%s (run it under scripts/with-xvfb.sh)\n",
+            attempts, attempts * 0.1, getenv("DISPLAY") ? getenv("DISPLAY") : "(unset)");
+    return false;
 }
 
-// Seconds per frame of a loop that polls events, clears and swaps.
-double bareFrame() {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        fprintf(stderr, "SDL: %s\n", SDL_GetError());
-        return -1;
-    }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-    SDL_GL_SetAttribute(SDL_GL_ACCELERATED_VISUAL, -1);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-    // The engine's pixel format: depth 32, else 24; frames presented as fast as made.
-    SDL_Window* w = nullptr;
-    SDL_GLContext ctx = nullptr;
-    for (int depth : {32, 24}) {
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depth);
-        w = SDL_CreateWindow("bare", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 800, 600,
-                             SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
-        ctx = w ? SDL_GL_CreateContext(w) : nullptr;
-        if (ctx) break;
-        if (w) SDL_DestroyWindow(w);
-        w = nullptr;
-    }
-    if (!ctx) {
-        fprintf(stderr, "SDL: %s\n", SDL_GetError());
-        return -1;
-    }
-    SDL_GL_SetSwapInterval(0);
-    std::vector<double> stamps;
-    for (int i = 0; i <= warmup + frames; ++i) {
-        if (i >= warmup && (i - warmup) % chunk == 0) stamps.push_back(now());
-        if (i == warmup + frames) break;
-        SDL_Event e;
-        if (SDL_PollEvent(&e)) {}
+// What one display call does next: a block of engine frames (counted over the display
+// calls that follow) or a block of bare frames (run inside this call).
+enum class Step { engine, bare };
+std::vector<Step> steps;
+size_t nextStep = 0;
+int warmupLeft = warmup;
+int engineLeft = 0;
+double engineStart = 0;
+std::vector<double> engineTimes, bareTimes;
+
+// Seconds per frame of the bare loop in the current window and context.
+double bareBlock(int n) {
+    SDL_Window* w = SDL_GL_GetCurrentWindow();
+    SDL_Event e;
+    const double start = now();
+    for (int i = 0; i < n; ++i) {
+        SDL_PollEvent(&e);
         glClear(mask);
         SDL_GL_SwapWindow(w);
     }
-    double t = medianFrame(stamps);
-    SDL_GL_DeleteContext(ctx);
-    SDL_DestroyWindow(w);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return t;
+    return (now() - start) / n;
 }
 
-int frameCount = 0;
-std::vector<double> zelvoStamps;
-
-int emptyDisplay(lua_State*) {
-    int i = frameCount++;
-    if (i >= warmup && (i - warmup) % chunk == 0) zelvoStamps.push_back(now());
-    if (i == warmup + frames) sys.requestExit();
+// The display function (a C function, so the frame's own cost is measured, not Lua's).
+// An engine block runs from the end of one display call to the start of the call `block`
+// frames later: exactly `block` frames of the engine's work.
+int display(lua_State*) {
+    const double t = now();
+    if (warmupLeft > 0) {
+        if (--warmupLeft > 0) return 0;
+        bareBlock(warmup);
+    } else if (engineLeft > 0) {
+        if (--engineLeft > 0) return 0;
+        engineTimes.push_back((t - engineStart) / block);
+    }
+    while (nextStep < steps.size()) {
+        if (steps[nextStep++] == Step::bare) {
+            bareTimes.push_back(bareBlock(block));
+            continue;
+        }
+        engineLeft = block;
+        engineStart = now();
+        return 0;
+    }
+    sys.requestExit();
     return 0;
 }
 
-// Seconds per frame of zelvo.run with an empty display function (a C function, so the
-// frame's own cost is measured, not Lua's).
-double zelvoFrame() {
+}  // namespace
+
+int main() {
+    if (!startVideo()) return 1;
+    // Alternate which side goes first in a pair.
+    for (int i = 0; i < pairs; ++i) {
+        Step first = i % 2 ? Step::bare : Step::engine;
+        Step second = i % 2 ? Step::engine : Step::bare;
+        steps.push_back(first);
+        steps.push_back(second);
+    }
+
     lua_State* L = luaL_newstate();
     luaL_openlibs(L);
     lua_pushcfunction(L, luaopen_zelvo);
     if (lua_pcall(L, 0, 0, 0) != 0) {
         fprintf(stderr, "luaopen_zelvo: %s\n", lua_tostring(L, -1));
-        return -1;
+        return 1;
     }
     lua_getglobal(L, "zelvo");
     lua_getfield(L, -1, "run");
-    lua_pushcfunction(L, emptyDisplay);
+    lua_pushcfunction(L, display);
     if (lua_pcall(L, 1, 0, 0) != 0) {
         fprintf(stderr, "zelvo.run: %s\n", lua_tostring(L, -1));
-        return -1;
+        return 1;
     }
     lua_close(L);
-    return medianFrame(zelvoStamps);
-}
+    if (engineTimes.size() != static_cast<size_t>(pairs) || bareTimes.size() != engineTimes.size()) {
+        fprintf(stderr, "bench_display: the run ended after %zu engine and %zu bare blocks of %d\n",
+                engineTimes.size(), bareTimes.size(), pairs);
+        return 1;
+    }
 
-} // namespace
-
-int main() {
-    // Bare loops before and after the engine's one run, so a drift of the machine's load
-    // shows on both sides.
-    std::vector<double> bare;
-    for (int i = 0; i < 2; ++i) bare.push_back(bareFrame());
-    double z = zelvoFrame();
-    for (int i = 0; i < 2; ++i) bare.push_back(bareFrame());
-    for (double b : bare)
-        if (b <= 0) return 1;
-    if (z <= 0) return 1;
-    std::vector<double> sorted = bare;
-    std::sort(sorted.begin(), sorted.end());
-    double b = (sorted[1] + sorted[2]) / 2;
-    printf("bare SDL frame (800 x 600, clear, swap): %.1f us (runs %.1f %.1f | %.1f %.1f)\n",
-           b * 1e6, bare[0] * 1e6, bare[1] * 1e6, bare[2] * 1e6, bare[3] * 1e6);
-    printf("zelvo.run frame, empty display:          %.1f us\n", z * 1e6);
-    printf("ratio zelvo / bare: %.3f (goal: at most 1.10)\n", z / b);
+    std::vector<double> ratio;
+    for (int i = 0; i < pairs; ++i) ratio.push_back(engineTimes[i] / bareTimes[i]);
+    const double r = median(ratio);
+    printf("display: zelvo.run frame with an empty display %.1f us, bare SDL poll+clear+swap "
+           "%.1f us (800x600, same window, %d blocks of %d frames a side, medians)\n",
+           median(engineTimes) * 1e6, median(bareTimes) * 1e6, pairs, block);
+    printf("display: ratio zelvo / bare %.3f (median of the paired blocks' ratios; lowest %.3f, "
+           "highest %.3f)\n", r, *std::min_element(ratio.begin(), ratio.end()),
+           *std::max_element(ratio.begin(), ratio.end()));
+    printf("GOAL display_frame_over_bare %.3f <= 1.10 %s\n", r, r <= 1.10 ? "met" : "missed");
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return 0;
 }
