@@ -180,13 +180,13 @@ unsigned char* readImage(TIFF* tif, uint32_t& w, uint32_t& h, bool rgb) {
     const bool eightBitRgb = img.isContig && img.photometric == PHOTOMETRIC_RGB &&
                              img.bitspersample == 8 && img.put.contig && !img.Map &&
                              !img.redcmap;
-    // libtiff mirrors rows afterwards by swapping 32-bit pixels across the raster, which
-    // a three-byte image cannot take: those orientations keep libtiff's own routine.
-    const bool mirrored = orientation == ORIENTATION_TOPRIGHT || orientation == ORIENTATION_BOTRIGHT ||
-                          orientation == ORIENTATION_RIGHTTOP || orientation == ORIENTATION_RIGHTBOT;
-    const bool straightRgb = rgb && eightBitRgb && img.samplesperpixel == 3 && img.alpha == 0 &&
-                             orientation >= ORIENTATION_TOPLEFT &&
-                             orientation <= ORIENTATION_LEFTBOT && !mirrored;
+    // For orientations 2, 3, 6 and 7 libtiff mirrors the rows afterwards by swapping 32-bit
+    // pixels across the raster, which a three-byte image cannot take: those keep libtiff's
+    // own routine. The other four flip, if at all, through the rows' destinations.
+    const bool unmirrored = orientation == ORIENTATION_TOPLEFT || orientation == ORIENTATION_BOTLEFT ||
+                            orientation == ORIENTATION_LEFTTOP || orientation == ORIENTATION_LEFTBOT;
+    const bool straightRgb =
+        rgb && eightBitRgb && img.samplesperpixel == 3 && img.alpha == 0 && unmirrored;
     const bool straightRgba = eightBitRgb && img.alpha == EXTRASAMPLE_UNASSALPHA &&
                               img.samplesperpixel >= 4;
     // What libtiff's routines hand over premultiplied: files that store associated alpha,
