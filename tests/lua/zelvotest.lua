@@ -145,6 +145,28 @@ function M.focus(win)
     return M.xdo("windowfocus --sync " .. win)
 end
 
+-- The presented pixels of a rectangle of window win's content (x, y from the top left),
+-- every step-th pixel of every step-th row (step 1 by default), read from the X server:
+-- what the last frame put on the screen, the console and the GUI included. Returns an
+-- image {w =, h =, data = R, G, B bytes} for zt.pixel, or nil when it cannot be read.
+function M.windowPixels(win, x, y, w, h, step)
+    step = step or 1
+    local p = io.popen(M.quote(M.buildDir() .. "/tests/bin/zelvo-winpixels") .. " " .. win .. " "
+        .. x .. " " .. y .. " " .. w .. " " .. h .. " " .. step .. " 2>/dev/null")
+    if not p then return nil end
+    local data = p:read("*a")
+    p:close()
+    local cols, rows = math.ceil(w / step), math.ceil(h / step)
+    if #data ~= cols * rows * 3 then return nil end
+    return {w = cols, h = rows, data = data}
+end
+
+-- The red, green and blue bytes of pixel (i, j) of an image from zt.windowPixels, 0-based.
+function M.pixel(img, i, j)
+    local at = (j * img.w + i) * 3 + 1
+    return img.data:byte(at, at + 2)
+end
+
 -- Sleeps without a busy loop.
 function M.sleep(seconds)
     os.execute("sleep " .. seconds)
