@@ -103,9 +103,12 @@ end
 
 -- Runs a Lua script with lua5.1 in dir (default: the scratch folder); returns its
 -- standard output (the console's text path), its exit status and its standard error.
-function M.runLua(script, dir)
+-- With seconds, the script is stopped after that long (exit status 124): the deadline of
+-- a child that cannot end itself once what it waits for failed to come.
+function M.runLua(script, dir, seconds)
     local errfile = M.workdir() .. "/child-stderr.txt"
-    local cmd = "cd " .. M.quote(dir or M.workdir()) .. " && lua5.1 " .. M.quote(script)
+    local limit = seconds and ("timeout -k 5 " .. seconds .. " ") or ""
+    local cmd = "cd " .. M.quote(dir or M.workdir()) .. " && " .. limit .. "lua5.1 " .. M.quote(script)
         .. " 2>" .. M.quote(errfile)
     local out, status = M.capture(cmd)
     return out, status, M.readFile(errfile) or ""
