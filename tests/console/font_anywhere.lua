@@ -55,11 +55,17 @@ else
     local line = out:match("console font not found; tried [^\n]*\n")
     zt.check(line, "no font: one line says so")
     if line then
-        for _, place in ipairs {"font.png, ", "font.bmp, ", "consoledata/font.png, ", "consoledata/font.bmp, ",
-                lonely .. "/share/zelvo/consoledata/font.png, ", lonely .. "/consoledata/font.png, ",
-                configured .. "\n"} do
+        -- The working directory's names, the copy beside a built plug-in or library, and
+        -- the configured folder.
+        for _, place in ipairs {"tried font.png, ", " font.bmp, ", " consoledata/font.png, ",
+                " consoledata/font.bmp, ", lonely .. "/consoledata/font.png, ",
+                lonely .. "/lib/consoledata/font.png, ", configured .. "\n"} do
             zt.contains(line, place, "no font: the line names " .. place)
         end
+        -- The installed data folder as seen from an installed plug-in and from an installed
+        -- library (where these lie depends on the install folders), and the configured one.
+        zt.check(zt.count(line, "/share/zelvo/consoledata/font.png") >= 3,
+            "no font: the line names the data folder from the plug-in's and the library's place")
     end
     zt.check(spread and spread < 100, "no font: the cells read as blocks: spread " .. tostring(spread))
     zt.check(mean and dot and math.abs(mean - dot) < 10, "no font: '#' and '.' read alike")
