@@ -8,6 +8,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include "base/image.h"
 #include "base/texture_pixelstore.h"
 #include "bindings.h"
 #include "glstorage.h"
@@ -19,6 +20,9 @@ constexpr GLenum kColor = 0x1800, kDepth = 0x1801, kStencil = 0x1802;
 constexpr GLenum kRGBAFloat32 = 0x8814, kRGBFloat32 = 0x8815, kAlphaFloat32 = 0x8816,
                  kIntensityFloat32 = 0x8817, kLuminanceFloat32 = 0x8818;
 constexpr uint64_t kMaxValues = 0x7fffffff;
+// A read-back builds a float buffer and a Lua table of as many values: past the values of
+// the largest image any reader accepts it would take gigabytes before anything failed.
+constexpr uint64_t kMaxReadValues = uint64_t(imageMaxPixels);
 
 // Components per pixel of a format; 0 for a format that is not sized here.
 int formatComponents(GLenum format) {
@@ -56,7 +60,7 @@ int GL_Type_to_BPP(GLenum type) {
 
 // Make sure our size calculations don't overflow: every size a script can steer is
 // computed with these, in 64 bits, saturating at UINT64_MAX, and anything past
-// kMaxValues is refused before an allocation.
+// kMaxValues (kMaxReadValues for a read-back) is refused before an allocation.
 uint64_t mulSize(uint64_t a, uint64_t b) {
     if (a != 0 && b > UINT64_MAX / a) return UINT64_MAX;
     return a * b;
@@ -379,7 +383,7 @@ int PF_glReadPixels(lua_State* L) {
     int c = formatComponents(format);
     if (c == 0) return raiseUnknownFormat(L, format);
     uint64_t values = mulSize(pixelCount(w, h, 1), c);
-    if (values > kMaxValues) return raiseAlloc(L, values, w, h, c);
+    if (values > kMaxReadValues) return raiseAlloc(L, values, w, h, c);
     GLfloat* buffer = static_cast<GLfloat*>(pushPixelBox(L, values * sizeof(GLfloat)));
     if (!buffer) return raiseAlloc(L, values, w, h, c);
     int box = lua_gettop(L);
@@ -418,7 +422,7 @@ int PF_glGetTexImage(lua_State* L) {
     if (d < 1) d = 1;
     uint64_t values = mulSize(pixelCount(w, h, 1), 4);
     uint64_t written = mulSize(values, static_cast<uint64_t>(d));
-    if (written > kMaxValues) return raiseAlloc(L, written, w, h, 4);
+    if (written > kMaxReadValues) return raiseAlloc(L, written, w, h, 4);
     GLfloat* buffer = static_cast<GLfloat*>(pushPixelBox(L, written * sizeof(GLfloat)));
     if (!buffer) return raiseAlloc(L, written, w, h, 4);
     int box = lua_gettop(L);

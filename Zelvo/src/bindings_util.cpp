@@ -11,6 +11,7 @@
 #include <GL/glext.h>
 #include <GL/glu.h>
 
+#include "base/glext.h"
 #include "base/image.h"
 #include "base/texture_pixelstore.h"
 #include "bindings.h"
@@ -74,6 +75,12 @@ void setFilters(int minFilter, int magFilter) {
     if (magFilter) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter);
 }
 
+// Every function here that reaches GLU refuses to run inside a primitive: OpenGL answers
+// no query there, and GLU's mipmap builders read glGetString(GL_VERSION), null then.
+void refuseInsidePrimitive(lua_State* L, const char* fn) {
+    if (glPrimitiveOpen()) luaL_error(L, "%s cannot be called between glBegin and glEnd", fn);
+}
+
 // What the 2D builders take: a file name, or a table of options.
 struct TexArgs {
     const char* file;
@@ -125,6 +132,7 @@ GLenum textureUnit(int unit) { return GLenum(GL_TEXTURE0) + GLenum(unit); }
 int PF_createTex2D(lua_State* L) {
     TexArgs a;
     readTexArgs(L, &a, false);
+    refuseInsidePrimitive(L, "createTex2D");
     Image* img = imageSystem.load(a.file);
     if (!img) return luaL_error(L, "couldnt load the image file %s", a.file);
     checkImage(img);
@@ -145,6 +153,7 @@ int PF_createTex2D(lua_State* L) {
 
 int PF_createTexCubeMap(lua_State* L) {
     if (lua_gettop(L) != 6) return luaL_error(L, "expected six filenames");
+    refuseInsidePrimitive(L, "createTexCubeMap");
     GLuint name = 0;
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_CUBE_MAP, name);
@@ -303,6 +312,7 @@ void makeNormalMap(const Image* img, float height, float z, unsigned char* out) 
 int PF_createNormalMap(lua_State* L) {
     TexArgs a;
     readTexArgs(L, &a, true);
+    refuseInsidePrimitive(L, "createNormalMap");
     float z = 2.0f / a.height;
     Image* img = imageSystem.load(a.file);
     if (!img) return luaL_error(L, "unable to load the image file %s", a.file);
@@ -397,6 +407,7 @@ int PF_writeTex2D(lua_State* L) {
 }
 
 int PF_gluPickMatrix(lua_State* L) {
+    refuseInsidePrimitive(L, "gluPickMatrix");
     GLint viewport[4];
     luaReadArgs<int>(L, 5, viewport, 4);
     gluPickMatrix(luaToDouble(L, 1), luaToDouble(L, 2), luaToDouble(L, 3), luaToDouble(L, 4),
@@ -417,6 +428,7 @@ void readIndexed(lua_State* L, int idx, T* out, int n) {
 }
 
 int PF_gluUnProject(lua_State* L) {
+    refuseInsidePrimitive(L, "gluUnProject");
     double win[3], model[16], proj[16];
     GLint viewport[4];
     readIndexed<double>(L, 1, win, 3);
@@ -443,12 +455,14 @@ GLUquadric* initQuadric() {
     return quadric;
 }
 
-int PF_drawSphere(lua_State*) {
+int PF_drawSphere(lua_State* L) {
+    refuseInsidePrimitive(L, "drawSphere");
     if (GLUquadric* q = initQuadric()) gluSphere(q, 1.0, 20, 20);
     return 0;
 }
 
-int PF_drawCylinder(lua_State*) {
+int PF_drawCylinder(lua_State* L) {
+    refuseInsidePrimitive(L, "drawCylinder");
     if (GLUquadric* q = initQuadric()) gluCylinder(q, 1.0, 1.0, 1.0, 1, 1);
     return 0;
 }

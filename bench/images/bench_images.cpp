@@ -1,6 +1,7 @@
 // Decode speed of the image readers against the libraries called directly, stb_image
 // and a plain strtol tokeniser, measured side by side on the same files in one run.
-// Prints one line a format with the speed ratio (theirs / ours in time: above 1 is faster).
+// Prints one line a format with the speed ratio (theirs / ours in time: above 1 is faster),
+// after checking that both gave the same bytes, then one GOAL line a format.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -81,7 +82,7 @@ void writeTiff(const std::string& path, const std::vector<unsigned char>& pixels
     TIFFSetField(t, TIFFTAG_IMAGELENGTH, H);
     TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, samples);
     if (samples == 4) {
-        const uint16_t extra[] = {EXTRASAMPLE_ASSOCALPHA};
+        const uint16_t extra[] = {EXTRASAMPLE_UNASSALPHA};
         TIFFSetField(t, TIFFTAG_EXTRASAMPLES, 1, extra);
     }
     TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
@@ -188,6 +189,32 @@ unsigned char* directPng(const char* path) {
     return out;
 }
 
+// Premultiplied colour back to straight: times 255 over alpha, rounded, at most 255;
+// alpha 0 and 255 leave the pixel alone.
+void unpremultiplyRgba(unsigned char* p, size_t bytes) {
+    for (size_t i = 0; i < bytes; i += 4) {
+        const unsigned a = p[i + 3];
+        if (a != 0 && a != 255)
+            for (int c = 0; c < 3; ++c)
+                p[i + c] = static_cast<unsigned char>(std::min(255u, (p[i + c] * 255u + a / 2) / a));
+    }
+}
+
+// libtiff premultiplies unassociated alpha through a table of (v * a + 127) / 255.
+// Colour that comes back from that unchanged after the division above: the picture is
+// made of such colour, so libtiff's premultiplied read, divided back, must equal ours.
+unsigned char straightThroughPremultiplied(unsigned char v, unsigned char a) {
+    unsigned char px[4] = {static_cast<unsigned char>((v * a + 127) / 255), 0, 0, a};
+    unpremultiplyRgba(px, 4);
+    return px[0];
+}
+
+// libtiff's four bytes a pixel packed to three, in place.
+void compactRgba(unsigned char* p, size_t pixels) {
+    for (size_t i = 0; i < pixels; ++i)
+        memmove(p + i * 3, p + i * 4, 3);
+}
+
 unsigned char* directTiff(const char* path) {
     TIFF* t = TIFFOpen(path, "r");
     uint32_t w = 0, h = 0;
@@ -239,11 +266,15 @@ double seconds(const std::function<void()>& f) {
 
 struct Case {
     const char* label;
+    const char* goalName;
     const char* them;
     std::string path;
     std::function<unsigned char*(const char*)> theirs;
-    size_t bytes;  // of the output both must agree on; 0: theirs has another layout
+    size_t bytes;  // of the output both must agree on
     double goal;
+    // Brings their output to our layout, outside the timed span (libtiff's RGBA raster
+    // compacted to RGB or divided back to straight colour); none: it is already ours.
+    std::function<void(unsigned char*)> toOurs;
 };
 
 }  // namespace
@@ -258,10 +289,17 @@ int main(int argc, char** argv) {
     writeTiff(dir + "/a.tif", rgb, COMPRESSION_NONE);
     writeTiff(dir + "/lzw.tif", rgb, COMPRESSION_LZW);
     {
-        // Associated alpha is passed through unchanged: colour never above alpha.
+        // Unassociated alpha over the whole range, mostly partial, with colour that
+        // survives libtiff's premultiplication and the division back.
         auto rgba = picture(W, H, 4);
-        for (size_t i = 3; i < rgba.size(); i += 4)
-            rgba[i] = 255;
+        size_t partial = 0;
+        for (size_t i = 0; i < rgba.size(); i += 4) {
+            const unsigned char a = rgba[i + 3];
+            partial += a != 0 && a != 255;
+            for (int c = 0; c < 3; ++c)
+                rgba[i + c] = straightThroughPremultiplied(rgba[i + c], a);
+        }
+        printf("RGBA fixture: %.1f%% of pixels with partial alpha\n", 100.0 * partial / (size_t(W) * H));
         writeTiff(dir + "/rgba.tif", rgba, COMPRESSION_NONE, 4);
     }
     writeTga(dir + "/a.tga", rgb);
@@ -270,19 +308,26 @@ int main(int argc, char** argv) {
     imageSystem.init();
 
     const size_t rgbBytes = size_t(W) * H * 3;
+    // libtiff gives RGBA, premultiplied where the file's alpha is not.
+    const auto compacted = [](unsigned char* p) { compactRgba(p, size_t(W) * H); };
+    const auto straight = [](unsigned char* p) { unpremultiplyRgba(p, size_t(W) * H * 4); };
     std::vector<Case> cases = {
-        {"JPEG 2048x2048 RGB q90", "libjpeg", dir + "/a.jpg", directJpeg, rgbBytes, 0.95},
-        {"PNG 2048x2048 RGB", "libpng", dir + "/a.png", directPng, rgbBytes, 0.95},
-        // libtiff gives RGBA; three-sample files are compacted to RGB afterwards.
-        {"TIFF 2048x2048 RGB raw", "libtiff", dir + "/a.tif", directTiff, 0, 0.95},
-        {"TIFF 2048x2048 RGBA raw", "libtiff", dir + "/rgba.tif", directTiff, size_t(W) * H * 4, 0.95},
-        {"TIFF 2048x2048 RGB LZW", "libtiff", dir + "/lzw.tif", directTiff, 0, 0.95},
-        {"TGA 2048x2048 24-bit", "stb_image", dir + "/a.tga", stb, rgbBytes, 1.0},
-        {"BMP 2048x2048 24-bit", "stb_image", dir + "/a.bmp", stb, rgbBytes, 1.0},
-        {"PPM P3 1024x1024", "strtol", dir + "/a.ppm", strtolPpm, size_t(PW) * PH * 3, 0.9},
+        {"JPEG 2048x2048 RGB q90", "jpeg_rgb", "libjpeg", dir + "/a.jpg", directJpeg, rgbBytes, 0.95, {}},
+        {"PNG 2048x2048 RGB", "png_rgb", "libpng", dir + "/a.png", directPng, rgbBytes, 0.95, {}},
+        {"TIFF 2048x2048 RGB raw", "tiff_rgb_raw", "libtiff", dir + "/a.tif", directTiff, rgbBytes, 0.95,
+         compacted},
+        {"TIFF 2048x2048 RGBA unas", "tiff_rgba_unassociated", "libtiff", dir + "/rgba.tif", directTiff,
+         size_t(W) * H * 4, 0.95, straight},
+        {"TIFF 2048x2048 RGB LZW", "tiff_rgb_lzw", "libtiff", dir + "/lzw.tif", directTiff, rgbBytes, 0.95,
+         compacted},
+        {"TGA 2048x2048 24-bit", "tga_24bit", "stb_image", dir + "/a.tga", stb, rgbBytes, 1.0, {}},
+        {"BMP 2048x2048 24-bit", "bmp_24bit", "stb_image", dir + "/a.bmp", stb, rgbBytes, 1.0, {}},
+        {"PPM P3 1024x1024", "ppm_p3", "strtol", dir + "/a.ppm", strtolPpm, size_t(PW) * PH * 3, 0.9, {}},
     };
     printf("%-24s %10s %10s %-10s %7s %s\n", "file", "ours ms", "theirs ms", "theirs", "ratio", "goal");
     int missed = 0;
+    std::vector<double> ratios;
+    std::vector<bool> sames;
     for (Case& c : cases) {
         std::vector<double> ours, theirs;
         bool same = true;
@@ -293,7 +338,9 @@ int main(int argc, char** argv) {
             auto runOurs = [&] { ours.push_back(seconds([&] { img = imageSystem.load(c.path.c_str()); })); };
             auto runTheirs = [&] { theirs.push_back(seconds([&] { other = c.theirs(c.path.c_str()); })); };
             if (r % 2) { runOurs(); runTheirs(); } else { runTheirs(); runOurs(); }
-            if (!img || !other || (c.bytes && memcmp(img->data, other, c.bytes) != 0))
+            if (other && c.toOurs)
+                c.toOurs(other);
+            if (!img || !other || memcmp(img->data, other, c.bytes) != 0)
                 same = false;
             delete img;
             free(other);
@@ -302,14 +349,20 @@ int main(int argc, char** argv) {
         std::sort(theirs.begin(), theirs.end());
         const double o = ours[ours.size() / 2], t = theirs[theirs.size() / 2];
         const double ratio = t / o;
-        if (ratio < c.goal)
+        ratios.push_back(ratio);
+        sames.push_back(same);
+        if (ratio < c.goal || !same)
             ++missed;
         printf("%-24s %10.2f %10.2f %-10s %7.3f >= %.2f%s%s\n", c.label, o * 1e3, t * 1e3, c.them,
-               ratio, c.goal, ratio < c.goal ? "  MISSED" : "", same ? "" : "  (outputs differ!)");
+               ratio, c.goal, ratio < c.goal || !same ? "  MISSED" : "", same ? "" : "  (outputs differ!)");
     }
     for (const char* f : {"a.jpg", "a.png", "a.tif", "lzw.tif", "rgba.tif", "a.tga", "a.bmp", "a.ppm"})
         unlink((dir + "/" + f).c_str());
     rmdir(dir.c_str());
     printf("ratio = their median time / our median time over %d rounds; %d goal(s) missed\n", rounds, missed);
+    // A goal is met only by output that matched theirs byte for byte in every round.
+    for (size_t i = 0; i < cases.size(); ++i)
+        printf("GOAL %s %.3f >= %.2f %s\n", cases[i].goalName, ratios[i], cases[i].goal,
+               ratios[i] >= cases[i].goal && sames[i] ? "met" : "missed");
     return 0;
 }

@@ -1,6 +1,7 @@
 // The console's text path: standard output, the log file and the scroll-back.
 #include "base/console.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstring>
 
@@ -93,6 +94,13 @@ void ConsoleLogger::Enable(bool on) {
             if (f) {
                 fclose(f);
                 file = fopen(consoleFilename.c_str(), "a");
+            }
+            // Logging stays off; saying so is the only sign that it did not start.
+            if (!file) {
+                const int reason = errno;
+                const std::string line = "cannot open the log file " + consoleFilename +
+                                         ": " + strerror(reason) + "\n";
+                con.addString(line.c_str());
             }
         }
         enabled = file != nullptr;

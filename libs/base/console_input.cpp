@@ -1,9 +1,15 @@
 // The console's command line: start-up with the font search, the frame hooks, keys with
 // history and shift, and the "Console" and "ConsoleFont" commands.
+#include <dlfcn.h>
+#include <limits.h>
+#include <unistd.h>
+
 #include <cassert>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "base/console.h"
 #include "base/cvar.h"
@@ -20,14 +26,39 @@
 #endif
 
 namespace {
+// The folder of the file this code was loaded from: the plug-in zelvo.so, or libzelvo.so
+// under a host program. Empty when it cannot be found.
+std::string loadedFromFolder() {
+    Dl_info info;
+    if (!dladdr(reinterpret_cast<void*>(&loadedFromFolder), &info) || !info.dli_fname ||
+        !*info.dli_fname)
+        return std::string();
+    char resolved[PATH_MAX];
+    std::string file = realpath(info.dli_fname, resolved) ? resolved : info.dli_fname;
+    size_t slash = file.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : file.substr(0, slash);
+}
+
 // Loads the first candidate that loads: the working directory's font files, then those of
-// an application bundle next to the executable, then the font installed with the system
-// (an interpreter such as /usr/bin/lua5.1 has no bundle beside it).
+// an application bundle next to the executable. A plug-in or library installed under any
+// prefix finds the font in the data folder of that prefix, through the relative paths from
+// its install folder that the build computed; one in a build tree finds the copy the build
+// put beside it. The folder fixed when the build was configured comes last. When nothing
+// loads, the console says where it looked: grey blocks in place of text tell a user nothing.
 bool loadFont(Texture& font) {
+    std::vector<std::string> tried;
+    auto attempt = [&](const std::string& path) {
+        for (const std::string& t : tried)
+            if (t == path) return false;
+        tried.push_back(path);
+        return font.load2D(path.c_str());
+    };
+
     static const char* const local[] = {"font.png", "font.bmp", "consoledata/font.png",
                                         "consoledata/font.bmp"};
     for (const char* path : local)
-        if (font.load2D(path)) return true;
+        if (attempt(path)) return true;
 
     char exe[1025];
     ssize_t n = readlink("/proc/self/exe", exe, sizeof exe);
@@ -39,15 +70,30 @@ bool loadFont(Texture& font) {
             char* above = strrchr(exe, '/');
             if (above) {
                 *above = '\0';
-                char path[1100];
-                snprintf(path, sizeof path, "%s/Resources/consoledata/font.png", exe);
-                if (font.load2D(path)) return true;
-                snprintf(path, sizeof path, "%s/Resources/consoledata/font.bmp", exe);
-                if (font.load2D(path)) return true;
+                if (attempt(std::string(exe) + "/Resources/consoledata/font.png")) return true;
+                if (attempt(std::string(exe) + "/Resources/consoledata/font.bmp")) return true;
             }
         }
     }
-    return font.load2D(ZELVO_DATADIR "/consoledata/font.png");
+
+    const std::string folder = loadedFromFolder();
+    if (!folder.empty()) {
+        static const char* const toData[] = {ZELVO_DATA_FROM_MODULE, ZELVO_DATA_FROM_LIBRARY,
+                                             ZELVO_DATA_FROM_BUILT_MODULE,
+                                             ZELVO_DATA_FROM_BUILT_LIBRARY};
+        for (const char* rel : toData) {
+            std::filesystem::path p = std::filesystem::path(folder) / rel / "consoledata/font.png";
+            if (attempt(p.lexically_normal().string())) return true;
+        }
+    }
+
+    if (attempt(ZELVO_DATADIR "/consoledata/font.png")) return true;
+
+    std::string line = "console font not found; tried";
+    for (size_t i = 0; i < tried.size(); ++i) line += (i ? ", " : " ") + tried[i];
+    line += "\n";
+    con.addString(line.c_str());
+    return false;
 }
 }
 

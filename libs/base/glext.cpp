@@ -71,6 +71,14 @@ int load_ext(const char* name, ...) {
     return result;
 }
 
+bool glPrimitiveOpen() {
+    // A refused query leaves its output alone, and OpenGL never reports this mode.
+    const GLint noAnswer = -0x7ffffff0;
+    GLint mode = noAnswer;
+    glGetIntegerv(GL_MATRIX_MODE, &mode);
+    return mode == noAnswer;
+}
+
 bool ShaderSystem::init() {
     found_GL_ARB_shader_objects = true;
     found_GL_ARB_vertex_shader = true;

@@ -26,6 +26,12 @@ void init_ext();
 // loaded, else the number of pairs loaded before the first null name or failed lookup.
 int load_ext(const char* name, ...);
 
+// True between glBegin and glEnd, also inside a primitive that a display list began (a
+// flag kept by the glBegin wrapper would miss those). OpenGL answers no query there
+// (glGetString gives null, which GLU's mipmap builders read), so nothing that queries
+// OpenGL, GLU above all, may run then.
+bool glPrimitiveOpen();
+
 class ShaderSystem {
 public:
     // Sets the shader flags.

@@ -161,6 +161,7 @@ void Texture::setWrap1D(int s) {
 }
 
 bool Texture::load2D(const char* path) {
+    if (glPrimitiveOpen()) return false;  // before reading a file that cannot be used now
     Image* img = imageSystem.load(path);
     if (!img) return false;
     bool ok = loadImage(*img);
@@ -230,6 +231,9 @@ unsigned char* Texture::extract1DBuffer(int* components, int count, int format, 
 
 bool Texture::build2DMipmaps(int width, int height, int format, int type,
                              const unsigned char* data, int pixelStride, int rowStride) {
+    // GLU cannot build inside a primitive, and OpenGL would not delete the old object
+    // there either: the texture stays as it was.
+    if (glPrimitiveOpen()) return false;
     unload();
     initTextureID(GL_TEXTURE_2D);
     bind();
@@ -254,6 +258,7 @@ bool Texture::build2DMipmaps(int width, int height, int format, int type,
 
 bool Texture::build1DMipmaps(int count, int format, int type, const unsigned char* data,
                              int stride) {
+    if (glPrimitiveOpen()) return false;  // as build2DMipmaps
     unload();
     initTextureID(GL_TEXTURE_1D);
     bind();
@@ -276,6 +281,7 @@ bool Texture::build1DMipmaps(int count, int format, int type, const unsigned cha
 
 bool Texture::loadCubeMap(const char* posX, const char* negX, const char* posY,
                           const char* negY, const char* posZ, const char* negZ) {
+    if (glPrimitiveOpen()) return false;  // as build2DMipmaps
     unload();
     const char* paths[6] = {posX, negX, posY, negY, posZ, negZ};
     for (const char* p : paths)

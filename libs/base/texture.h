@@ -33,7 +33,9 @@ public:
     void setWrap1D(int s);
 
     // Each builder first deletes the object the texture held, so a Texture is reused in place.
-    // A stride of 0 means tightly packed.
+    // A stride of 0 means tightly packed. The builders that go through GLU (load2D,
+    // loadImage, the mipmap builders, loadCubeMap) return false between glBegin and glEnd
+    // and leave the texture as it was.
     bool load2D(const char* path);
     bool loadImage(const Image& img);
     bool build2DMipmaps(int width, int height, int format, int type, const unsigned char* data,

@@ -105,6 +105,8 @@ public:
     // `vertices`, so displaced copies of the vertices can be drawn); draws nothing when it
     // holds fewer positions than the model has vertices.
     void renderImmediate(const std::vector<_vec<3, float>>* positions, bool materialsOn) const;
+    // Draws from the model's own client arrays alone: every other array is set aside for
+    // the draw and enabled again after it. Draws nothing inside a primitive.
     void renderWithArrays();
     void renderExtendNormals(float scale) const;
 
@@ -126,7 +128,8 @@ private:
     void compileList() const;
     void buildEdges();
 
-    // Set when `compile` was asked inside a display list being recorded by someone else:
-    // recording then would end their list, so `render` compiles at its first call outside.
+    // Set when `compile` was asked inside a display list being recorded by someone else
+    // (recording then would end their list) or inside a primitive (OpenGL makes no list
+    // there): `render` compiles at its first call outside.
     mutable bool compileDeferred;
 };

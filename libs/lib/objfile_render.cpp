@@ -10,6 +10,8 @@
 #include <cstring>
 #include <new>
 
+#include "base/glext.h"
+
 namespace {
 
 // Saves the buffer objects bound for vertex and index data and binds none, so that client
@@ -39,6 +41,81 @@ bool recordingList() {
     glGetIntegerv(GL_LIST_INDEX, &index);
     return index != 0;
 }
+
+// The client arrays a draw reads besides vertices, normals and the texture coordinates of
+// the client's active unit.
+const GLenum kOtherArrays[] = {GL_COLOR_ARRAY, GL_INDEX_ARRAY, GL_EDGE_FLAG_ARRAY,
+                               GL_FOG_COORD_ARRAY, GL_SECONDARY_COLOR_ARRAY};
+constexpr unsigned kMostUnits = 32;  // bits of the masks below
+
+unsigned queryCount(GLenum name) {
+    GLint n = 0;
+    glGetIntegerv(name, &n);
+    return n < 0 ? 0u : n > GLint(kMostUnits) ? kMostUnits : unsigned(n);
+}
+
+// Sets every client array the model does not draw from aside for the length of its draw:
+// an array a script left enabled (an edge-flag array with no pointer, a colour array over
+// a short table) would be read at the model's indices, past its end or through null. The
+// vertex, normal and texture-coordinate arrays of the client's active unit are the model's
+// own: those it does not use are disabled here and, like the ones it does, left disabled
+// after the draw. Every other array that was enabled is enabled again afterwards.
+class OtherArraysAside {
+public:
+    OtherArraysAside(bool ownNormals, bool ownTexcoords) {
+        for (unsigned i = 0; i < sizeof kOtherArrays / sizeof kOtherArrays[0]; ++i)
+            if (glIsEnabled(kOtherArrays[i])) {
+                glDisableClientState(kOtherArrays[i]);
+                fixed |= 1u << i;
+            }
+        if (!ownNormals) glDisableClientState(GL_NORMAL_ARRAY);
+        GLint active = GL_TEXTURE0;
+        glGetIntegerv(GL_CLIENT_ACTIVE_TEXTURE, &active);
+        activeUnit = GLenum(active);
+        if (!ownTexcoords) glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        const unsigned units = queryCount(GL_MAX_TEXTURE_COORDS);
+        for (unsigned u = 0; u < units; ++u) {
+            if (GL_TEXTURE0 + u == activeUnit) continue;
+            glClientActiveTexture(GL_TEXTURE0 + u);
+            if (glIsEnabled(GL_TEXTURE_COORD_ARRAY)) {
+                glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+                texcoordUnits |= 1u << u;
+            }
+        }
+        glClientActiveTexture(activeUnit);
+        const unsigned generic = queryCount(GL_MAX_VERTEX_ATTRIBS);
+        for (unsigned a = 0; a < generic; ++a) {
+            GLint on = GL_FALSE;
+            glGetVertexAttribiv(a, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &on);
+            if (on) {
+                glDisableVertexAttribArray(a);
+                attribs |= 1u << a;
+            }
+        }
+    }
+    ~OtherArraysAside() {
+        for (unsigned i = 0; i < sizeof kOtherArrays / sizeof kOtherArrays[0]; ++i)
+            if (fixed & (1u << i)) glEnableClientState(kOtherArrays[i]);
+        if (texcoordUnits) {
+            for (unsigned u = 0; u < kMostUnits; ++u)
+                if (texcoordUnits & (1u << u)) {
+                    glClientActiveTexture(GL_TEXTURE0 + u);
+                    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+                }
+            glClientActiveTexture(activeUnit);
+        }
+        for (unsigned a = 0; a < kMostUnits; ++a)
+            if (attribs & (1u << a)) glEnableVertexAttribArray(a);
+    }
+    OtherArraysAside(const OtherArraysAside&) = delete;
+    OtherArraysAside& operator=(const OtherArraysAside&) = delete;
+
+private:
+    unsigned fixed = 0;          // bit i: kOtherArrays[i] was enabled
+    unsigned texcoordUnits = 0;  // bit u: texture coordinates of unit u were enabled
+    unsigned attribs = 0;        // bit a: generic attribute array a was enabled
+    GLenum activeUnit = GL_TEXTURE0;
+};
 
 }  // namespace
 
@@ -76,8 +153,11 @@ void ObjFile::compile() {
 
 // A model first named while the script records a list of its own must not record here:
 // glNewList would fail and our glEndList would end the script's list.
+//
+// Nor can a list be made inside a primitive (OpenGL refuses glGenLists there): the model
+// compiles at its first draw outside one.
 void ObjFile::compileList() const {
-    if (recordingList()) {
+    if (recordingList() || glPrimitiveOpen()) {
         compileDeferred = true;
         return;
     }
@@ -137,6 +217,9 @@ void ObjFile::renderImmediate(const std::vector<_vec<3, float>>* positions, bool
 }
 
 void ObjFile::renderWithArrays() {
+    // OpenGL refuses an array draw inside a primitive, and answers none of the questions
+    // about the other arrays below.
+    if (glPrimitiveOpen()) return;
     const bool tex = (flags & HasTexcoords) != 0;
     const bool nrm = (flags & HasNormals) != 0;
     // The arrays are indexed by vertex: with fewer texture coordinates or normals than
@@ -147,6 +230,7 @@ void ObjFile::renderWithArrays() {
         return;
     }
     NoBoundBuffers unbound;
+    OtherArraysAside aside(nrm, tex);
     if (tex) {
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);
         glTexCoordPointer(2, GL_FLOAT, 0, texcoords.data());

@@ -200,10 +200,12 @@ TEST(ConsoleLog, RenamingStopsLoggingAndStartsTheNewFileEmpty) {
     EXPECT_EQ(readFile("first.txt"), "in first\nchanging console filename to second.txt\n");
     EXPECT_EQ(readFile("second.txt"), "in second\n");
 
-    // A file that cannot be opened leaves logging off, silently.
+    // A file that cannot be opened leaves logging off, and the console says why.
     CaptureStdout();
     exec("log no/such/folder/x.txt");
-    EXPECT_EQ(GetCapturedStdout(), "changing console filename to no/such/folder/x.txt\n");
+    EXPECT_EQ(GetCapturedStdout(),
+              "changing console filename to no/such/folder/x.txt\n"
+              "cannot open the log file no/such/folder/x.txt: No such file or directory\n");
     EXPECT_FALSE(consoleLogger.enabled);
     EXPECT_EQ(consoleLogger.file, nullptr);
     consoleFilename = "console.txt";

@@ -2,8 +2,11 @@
 // and damaged or lying files giving no image.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -13,6 +16,7 @@
 #include <vector>
 
 #include <jpeglib.h>
+#include <tiffio.h>
 
 #include "base/image.h"
 #include "math/vec.h"
@@ -70,7 +74,10 @@ const char* const readable[] = {
     "ppm_comment.ppm", "ppm_nocomment.ppm", "ppm_oneline.ppm", "ppm_noeol.ppm",
     "ppm_onevalue.ppm", "ppm_longlines.ppm", "ppm_crlf.ppm", "ppm_comments.ppm",
     "ppm_wrap.ppm", "ppm_short.ppm",
-    "tiff_rgb.tif", "tiff_grey.tiff", "tiff_rgba.tif",
+    "tiff_rgb.tif", "tiff_grey.tiff", "tiff_rgba.tif", "tiff_rgb_planar.tif", "tiff_rgb16.tif",
+    "tiff_rgb_lzw.tif", "png_alpha.png", "tiff_unassoc.tif", "tiff_unassoc_tiled.tif",
+    "tiff_unassoc16.tif", "tiff_unassoc_planar.tif", "tiff_assoc.tif", "tiff_assoc16.tif",
+    "tiff_assoc_planar.tif", "tiff_grey_unassoc.tif", "tiff_grey_assoc.tif",
     "jpeg_rgb.jpg", "jpeg_grey.jpeg", "jpeg_progressive.jpg", "jpeg_truncated.jpg",
     "jpeg_comment.jpg",
 };
@@ -121,6 +128,100 @@ TEST(Readers, SamePictureSameImage) {
             << p.first << " " << p.second;
     }
 }
+
+// The same half-transparent picture as PNG and as TIFF with each kind of alpha: colour
+// comes out straight from all of them. Where the file or libtiff premultiplied it, the
+// division back may be one step off.
+TEST(Readers, TiffAlphaIsStraightAsInPng) {
+    const std::pair<const char*, int> tiffs[] = {
+        {"tiff_unassoc.tif", 0}, {"tiff_unassoc_tiled.tif", 0}, {"tiff_unassoc16.tif", 1},
+        {"tiff_unassoc_planar.tif", 1}, {"tiff_assoc.tif", 1}, {"tiff_assoc16.tif", 1},
+        {"tiff_assoc_planar.tif", 1}};
+    auto png = load(zt::dataPath("images/png_alpha.png"));
+    ASSERT_TRUE(png && png->bitsPerPixel == 32);
+    const size_t bytes = size_t(png->width) * png->height * 4;
+    size_t partial = 0;
+    for (size_t i = 3; i < bytes; i += 4)
+        partial += png->data[i] != 0 && png->data[i] != 255;
+    ASSERT_GE(partial, bytes / 8) << "the picture has partial alpha throughout";
+    for (auto& [name, slack] : tiffs) {
+        auto tif = load(zt::dataPath(std::string("images/") + name));
+        ASSERT_TRUE(tif) << name;
+        ASSERT_EQ(tif->width, png->width) << name;
+        ASSERT_EQ(tif->height, png->height) << name;
+        ASSERT_EQ(tif->bitsPerPixel, 32) << name;
+        int worst = 0;
+        for (size_t i = 0; i < bytes; ++i) {
+            const int d = std::abs(int(tif->data[i]) - int(png->data[i]));
+            worst = std::max(worst, d);
+            if (i % 4 == 3) {
+                EXPECT_EQ(d, 0) << name << ": alpha of pixel " << i / 4;
+            }
+        }
+        EXPECT_LE(worst, slack) << name;
+    }
+}
+
+// libtiff's own RGBA read, top row first, packed to three bytes a pixel.
+std::string libtiffRgb(const std::string& path, uint32_t& w, uint32_t& h) {
+    TIFF* tif = TIFFOpen(path.c_str(), "r");
+    EXPECT_TRUE(tif) << path;
+    if (!tif)
+        return "";
+    TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
+    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
+    std::vector<uint32_t> raster(size_t(w) * h);
+    EXPECT_TRUE(TIFFReadRGBAImageOriented(tif, w, h, raster.data(), ORIENTATION_TOPLEFT, 0))
+        << path;
+    TIFFClose(tif);
+    std::string rgb;
+    for (uint32_t p : raster)
+        rgb += {char(TIFFGetR(p)), char(TIFFGetG(p)), char(TIFFGetB(p))};
+    return rgb;
+}
+
+// Three-sample files decode to the bytes libtiff's RGBA read gives, whichever way the
+// reader takes: strips (the last one short), clipped tiles, flips, LZW, JPEG in YCbCr,
+// planes, 16-bit samples.
+TEST(Readers, TiffRgbAsLibtiffReadsIt) {
+    std::vector<std::string> names = {"tiff_rgb.tif", "tiff_rgb_lzw.tif", "tiff_rgb_jpeg.tif",
+                                      "tiff_rgb_planar.tif", "tiff_rgb16.tif"};
+    // Orientations 5 to 8 libtiff leaves untransposed.
+    for (int n = 1; n <= 4; ++n)
+        for (const char* suffix : {"", "_tiled"})
+            names.push_back("tiff_orient" + std::to_string(n) + suffix + ".tif");
+    for (const std::string& name : names) {
+        const std::string path = zt::dataPath("images/" + name);
+        uint32_t w = 0, h = 0;
+        const std::string theirs = libtiffRgb(path, w, h);
+        auto ours = load(path);
+        ASSERT_TRUE(ours) << name;
+        ASSERT_EQ(ours->width, int(w)) << name;
+        ASSERT_EQ(ours->height, int(h)) << name;
+        ASSERT_EQ(ours->bitsPerPixel, 24) << name;
+        EXPECT_TRUE(std::string(reinterpret_cast<char*>(ours->data), theirs.size()) == theirs)
+            << name << ": pixel bytes differ from libtiff's";
+    }
+}
+
+// Each of the eight orientations, stored as strips, as tiles and with alpha, decodes to
+// the upright picture: the one orientation 1 stores as it stands.
+class TiffOrientation : public testing::TestWithParam<int> {};
+TEST_P(TiffOrientation, DecodesUpright) {
+    for (const char* suffix : {"", "_tiled", "_rgba"}) {
+        const std::string name = "tiff_orient" + std::to_string(GetParam()) + suffix + ".tif";
+        auto img = load(zt::dataPath("images/" + name));
+        expectPixels(img.get(), expected(name), name);
+        auto upright = load(zt::dataPath(std::string("images/tiff_orient1") + suffix + ".tif"));
+        ASSERT_TRUE(img && upright) << name;
+        ASSERT_EQ(img->width, upright->width) << name;
+        ASSERT_EQ(img->height, upright->height) << name;
+        EXPECT_EQ(0, memcmp(img->data, upright->data,
+                            size_t(img->width) * img->height * img->bitsPerPixel / 8))
+            << name;
+    }
+}
+INSTANTIATE_TEST_SUITE_P(AllEight, TiffOrientation, testing::Range(1, 9));
 
 std::string copyToWork(const std::string& fixture, const std::string& as) {
     const std::string path = zt::workDir() + "/" + as;

@@ -103,9 +103,12 @@ end
 
 -- Runs a Lua script with lua5.1 in dir (default: the scratch folder); returns its
 -- standard output (the console's text path), its exit status and its standard error.
-function M.runLua(script, dir)
+-- With seconds, the script is stopped after that long (exit status 124): the deadline of
+-- a child that cannot end itself once what it waits for failed to come.
+function M.runLua(script, dir, seconds)
     local errfile = M.workdir() .. "/child-stderr.txt"
-    local cmd = "cd " .. M.quote(dir or M.workdir()) .. " && lua5.1 " .. M.quote(script)
+    local limit = seconds and ("timeout -k 5 " .. seconds .. " ") or ""
+    local cmd = "cd " .. M.quote(dir or M.workdir()) .. " && " .. limit .. "lua5.1 " .. M.quote(script)
         .. " 2>" .. M.quote(errfile)
     local out, status = M.capture(cmd)
     return out, status, M.readFile(errfile) or ""
@@ -143,6 +146,28 @@ end
 function M.focus(win)
     M.xdo("mousemove --window " .. win .. " 100 100")
     return M.xdo("windowfocus --sync " .. win)
+end
+
+-- The presented pixels of a rectangle of window win's content (x, y from the top left),
+-- every step-th pixel of every step-th row (step 1 by default), read from the X server:
+-- what the last frame put on the screen, the console and the GUI included. Returns an
+-- image {w =, h =, data = R, G, B bytes} for zt.pixel, or nil when it cannot be read.
+function M.windowPixels(win, x, y, w, h, step)
+    step = step or 1
+    local p = io.popen(M.quote(M.buildDir() .. "/tests/bin/zelvo-winpixels") .. " " .. win .. " "
+        .. x .. " " .. y .. " " .. w .. " " .. h .. " " .. step .. " 2>/dev/null")
+    if not p then return nil end
+    local data = p:read("*a")
+    p:close()
+    local cols, rows = math.ceil(w / step), math.ceil(h / step)
+    if #data ~= cols * rows * 3 then return nil end
+    return {w = cols, h = rows, data = data}
+end
+
+-- The red, green and blue bytes of pixel (i, j) of an image from zt.windowPixels, 0-based.
+function M.pixel(img, i, j)
+    local at = (j * img.w + i) * 3 + 1
+    return img.data:byte(at, at + 2)
 end
 
 -- Sleeps without a busy loop.

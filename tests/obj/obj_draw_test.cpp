@@ -210,6 +210,55 @@ TEST_F(ObjDraw, ArraysIgnoreBoundBufferObjects) {
     glDeleteBuffers(2, buffers);
 }
 
+// Arrays a caller left enabled that the model does not draw from, none with a pointer:
+// texture coordinates of another unit (read there, as that unit textures) and generic
+// attributes (attribute 0 stands for the position). The draw reads the model's arrays
+// alone and enables the others again; the client's active unit is the model's and stays.
+TEST_F(ObjDraw, ArraysSetEveryOtherUnitAndGenericArrayAside) {
+    ASSERT_TRUE(load("square.obj"));
+    GLuint white = 0;
+    const unsigned char texel[4] = {255, 255, 255, 255};
+    glGenTextures(1, &white);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, white);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glEnable(GL_TEXTURE_2D);
+    glActiveTexture(GL_TEXTURE0);
+    glClientActiveTexture(GL_TEXTURE2);
+    glTexCoordPointer(2, GL_FLOAT, 0, nullptr);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glClientActiveTexture(GL_TEXTURE1);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);  // the model's own unit: it has none
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(5);
+
+    obj.renderWithArrays();
+
+    expectPixel(32, 32, 255, 255, 255, "arrays beside stray ones");
+    expectPixel(8, 8, 0, 0, 0, "arrays beside stray ones");
+    GLint active = 0;
+    glGetIntegerv(GL_CLIENT_ACTIVE_TEXTURE, &active);
+    EXPECT_EQ(GLint(GL_TEXTURE1), active);
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_COORD_ARRAY)) << "the model's unit ends disabled";
+    EXPECT_FALSE(glIsEnabled(GL_VERTEX_ARRAY));
+    EXPECT_FALSE(glIsEnabled(GL_NORMAL_ARRAY));
+    glClientActiveTexture(GL_TEXTURE2);
+    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_COORD_ARRAY)) << "another unit's array is enabled again";
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glClientActiveTexture(GL_TEXTURE0);
+    for (GLuint a : {0u, 5u}) {
+        GLint on = GL_FALSE;
+        glGetVertexAttribiv(a, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &on);
+        EXPECT_EQ(GL_TRUE, on) << "generic array " << a << " enabled again";
+        glDisableVertexAttribArray(a);
+    }
+    glActiveTexture(GL_TEXTURE2);
+    glDisable(GL_TEXTURE_2D);
+    glActiveTexture(GL_TEXTURE0);
+    glDeleteTextures(1, &white);
+}
+
 TEST_F(ObjDraw, IndexBufferIsBuiltOnce) {
     ASSERT_TRUE(load("square.obj"));
     obj.renderWithArrays();

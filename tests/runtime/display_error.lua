@@ -15,7 +15,9 @@ function zelvo.display()
 end
 ]])
 
-local out, status, err = zt.runLua(zt.here("scripts/display_error_child.lua"))
+-- Once its display function failed the child runs nothing of its own: a lost F2 would
+-- leave its frames running, so it has a deadline.
+local out, status, err = zt.runLua(zt.here("scripts/display_error_child.lua"), nil, 30)
 zt.eq(status, 0, "child exit status")
 if status ~= 0 then io.stderr:write(err) end
 zt.contains(out, "<display 2>\n", "the display ran until it failed")

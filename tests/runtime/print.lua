@@ -1,6 +1,7 @@
 -- print (zelvo.print) writes one console line: tostring of each argument, tabs between,
 -- a line end; the text goes to standard output like all console text. Also the
--- framework functions' own console lines (chdir's usage, cvarExec).
+-- framework functions' own console lines (chdir's usage, cvarExec, a log file that
+-- cannot be opened).
 local zt = require "zelvotest"
 
 local out, status, err = zt.runLua(zt.here("scripts/print_child.lua"))
@@ -19,6 +20,9 @@ local cases = {
     {"<10>", "hi there\n"},
     {"<11>", "unknown cvar \"5\"\n"},
     {"<12>", ""},
+    {"<13>", "changing console filename to nodir/x.log\n"
+        .. "cannot open the log file nodir/x.log: No such file or directory\n"},
+    {"<14>", "changing console filename to .\ncannot open the log file .: Is a directory\n"},
 }
 for i, c in ipairs(cases) do
     local want = c[1] .. c[2] .. "<" .. (i + 1) .. ">"

@@ -35,7 +35,7 @@ struct Step {
 std::vector<Step> steps;
 size_t current = 0;
 int phase = 0;
-int waited = 0;
+double waitStart = 0;  // clock time at which the step's input was sent
 unsigned long window = 0;
 
 std::string winId() { return std::to_string(window); }
@@ -83,11 +83,13 @@ int displayStep(lua_State* L) {
     if (phase == 0) {
         s.act();
         phase = 1;
-        waited = 0;
+        waitStart = timer.getTime();
     } else if (phase == 1) {
         if (s.ready()) {
             phase = 2;
-        } else if (++waited > 2000) {
+        } else if (timer.getTime() - waitStart > 10.0) {
+            // A clock deadline, not a count of frames: an idle machine runs thousands of
+            // frames while the X server is still delivering the input.
             ADD_FAILURE() << s.name << ": the input did not arrive";
             ++current;
             phase = 0;

@@ -296,6 +296,64 @@ TEST_F(Textures, AMissingFileKeepsThePreviousTexture) {
     EXPECT_EQ(t.id, 0u);
 }
 
+// Inside a primitive OpenGL answers no query, and GLU's mipmap builders then read a null
+// version string: every builder that goes through GLU fails before reaching it, and the
+// texture keeps the object it had. A primitive a display list began counts as well.
+TEST_F(Textures, InsideAPrimitiveTheGLUBuildersFailAndKeepTheTexture) {
+    const std::string path = writePng("inside.png", 4, 4, 3, pattern(4, 4, 3, 3));
+    std::unique_ptr<Image> img(imageSystem.load(path.c_str()));
+    ASSERT_TRUE(img);
+    const Bytes pixels = pattern(4, 4, 4, 4);
+    const char* p = path.c_str();
+    struct Build {
+        const char* what;
+        bool (*build)(Texture&, const char*, const Image&, const Bytes&);
+    };
+    const Build builds[] = {
+        {"load2D", [](Texture& t, const char* f, const Image&, const Bytes&) { return t.load2D(f); }},
+        {"loadImage", [](Texture& t, const char*, const Image& i, const Bytes&) { return t.loadImage(i); }},
+        {"build2DMipmaps", [](Texture& t, const char*, const Image&, const Bytes& b) {
+             return t.build2DMipmaps(4, 4, GL_RGBA, GL_UNSIGNED_BYTE, b.data(), 0, 0);
+         }},
+        {"build1DMipmaps", [](Texture& t, const char*, const Image&, const Bytes& b) {
+             return t.build1DMipmaps(4, GL_RGBA, GL_UNSIGNED_BYTE, b.data(), 0);
+         }},
+        {"loadCubeMap", [](Texture& t, const char* f, const Image&, const Bytes&) {
+             return t.loadCubeMap(f, f, f, f, f, f);
+         }},
+    };
+    const GLuint beginsAPoint = glGenLists(1);
+    ASSERT_NE(beginsAPoint, 0u);
+    glNewList(beginsAPoint, GL_COMPILE);
+    glBegin(GL_POINTS);
+    glEndList();
+    for (bool byList : {false, true}) {
+        for (const Build& b : builds) {
+            SCOPED_TRACE(std::string(b.what) + (byList ? " in a list's primitive" : " after glBegin"));
+            Texture t;
+            ASSERT_TRUE(t.load2D(p));
+            const GLuint id = t.id;
+            if (byList)
+                glCallList(beginsAPoint);
+            else
+                glBegin(GL_POINTS);
+            EXPECT_FALSE(b.build(t, p, *img, pixels));
+            glEnd();
+            while (glGetError() != GL_NO_ERROR) {}  // the refused queries' errors
+            EXPECT_EQ(t.id, id);
+            EXPECT_EQ(t.target, GLenum(GL_TEXTURE_2D));
+            ASSERT_TRUE(glIsTexture(id));
+            glBindTexture(GL_TEXTURE_2D, id);
+            EXPECT_EQ(levelParam(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH), 4);
+            // Outside the primitive the same build works again.
+            EXPECT_TRUE(b.build(t, p, *img, pixels));
+            t.unload();
+        }
+    }
+    glDeleteLists(beginsAPoint, 1);
+    Texture::unbind();
+}
+
 TEST_F(Textures, EmptyTexturesAreZeroedAndOversizedOnesRefused) {
     Texture t;
     ASSERT_TRUE(t.createEmpty(4, 4, GL_RGBA, GL_UNSIGNED_BYTE, 0));

@@ -48,10 +48,12 @@ t.eq(err, "PF_fork expected a parameter", "fork without argument")
 ok, err = pcall(zelvo.thread.fork, 3)
 t.eq(err, "PF_fork expected a function", "fork of a number")
 
+-- Until the five notes are in, with a clock deadline for the case that they never come:
+-- a fixed run time would race the sleeps against a loaded machine's slow frames.
 local started = zelvo.timer()
 zelvo.run(function()
   frames = frames + 1
-  if zelvo.timer() - started > 0.8 then zelvo.exit() end
+  if #log == 5 or zelvo.timer() - started > 20 then zelvo.exit() end
 end)
 
 local out = t.log(zelvo)

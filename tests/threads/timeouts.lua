@@ -33,10 +33,13 @@ zelvo.thread.setTimeout(function() errRuns = errRuns + 1; error("boom", 0) end, 
 local ok, err = pcall(zelvo.thread.removeTimeout, 1)
 t.eq(err, "PF_removeTimeout not implemented yet!", "removeTimeout raises")
 
-local started = zelvo.timer()
+-- Until the delayed timeout and the chained pair have run and a few frames more have
+-- passed, with a clock deadline for the case that they never do.
+local started, doneAt = zelvo.timer()
 zelvo.run(function()
   frame = frame + 1
-  if zelvo.timer() - started > 0.5 and frame > 6 then zelvo.exit() end
+  if not doneAt and ranAt.later and #chained == 2 then doneAt = frame end
+  if (doneAt and frame > doneAt + 3 and frame > 6) or zelvo.timer() - started > 20 then zelvo.exit() end
 end)
 
 local out = t.log(zelvo)

@@ -10,7 +10,8 @@ io.write("<after reset: " .. tostring(zelvo.objVertexCount(0)) .. " " .. tostrin
 zelvo.objVertex(2)
 function zelvo.display() zelvo.exit() end
 ]])
-local out, status, err = zt.runLua(zt.here("scripts/reset_child.lua"))
+-- After F2 only init.lua ends the frames; should it fail to, the deadline does.
+local out, status, err = zt.runLua(zt.here("scripts/reset_child.lua"), nil, 40)
 zt.eq(status, 0, "child exit status")
 if status ~= 0 then io.stderr:write(err) end
 zt.contains(out, "<loaded 0 1>\n", "two spellings, two models")

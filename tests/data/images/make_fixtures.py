@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Writes the image fixtures of the image tests and, beside each readable one, NAME.expect:
 a line "width height bitsPerPixel" followed by the pixel bytes a reader must produce
-(rows top first). PNG, TGA, BMP, PPM and the RGBA TIFF are written byte by byte here;
-JPEG comes from cjpeg (expected pixels from djpeg, the same library's decoder), the RGB
-and grey TIFFs from ppm2tiff. Run it from anywhere; it rewrites this folder's fixtures
-and the fuzzers' seed folders. found/ keeps inputs the fuzzers turned up; it is left alone."""
+(rows top first). PNG, TGA, BMP, PPM and most TIFFs are written byte by byte here;
+JPEG comes from cjpeg (expected pixels from djpeg, the same library's decoder), the plain
+RGB and grey TIFFs from ppm2tiff, the LZW and JPEG-compressed ones from tiffcp. Run it
+from anywhere; it rewrites this folder's fixtures and the fuzzers' seed folders. found/
+keeps inputs the fuzzers turned up; it is left alone."""
 
 import os
 import struct
@@ -323,30 +324,184 @@ def run(*args):
     subprocess.run(args, check=True)
 
 
-def tiff_rgba(w, h, rows):
-    # Baseline uncompressed RGBA, one strip, associated alpha (read back unchanged).
-    data = flat(rows)
-    entries = [(256, 4, 1, w), (257, 4, 1, h), (258, 3, 4, None), (259, 3, 1, 1), (262, 3, 1, 2),
-               (273, 4, 1, None), (277, 3, 1, 4), (278, 4, 1, h), (279, 4, 1, len(data)),
-               (284, 3, 1, 1), (338, 3, 1, 1)]
-    ifd_at = 8
-    ifd_size = 2 + 12 * len(entries) + 4
-    bits_at = ifd_at + ifd_size
-    data_at = bits_at + 8
-    out = bytearray(b"II*\x00" + struct.pack("<I", ifd_at))
-    out += struct.pack("<H", len(entries))
-    for tag, kind, count, value in entries:
-        if tag == 258:
-            value = bits_at
-        elif tag == 273:
-            value = data_at
-        if kind == 3 and count == 1:
-            out += struct.pack("<HHIHH", tag, kind, count, value, 0)
+def tiff(w, h, rows, bits=8, photometric=2, extra=None, planar=False, orientation=None,
+         rows_per_strip=None, tile=None):
+    """Baseline little-endian TIFF, uncompressed. rows: per row a list of per-pixel sample
+    lists (16-bit samples as ints). extra: the ExtraSamples value of a fourth (or second)
+    sample. Strips of rows_per_strip rows, or tiles of tile x tile pixels; planar puts
+    each sample in planes of its own."""
+    spp = len(rows[0][0])
+    fmt = "<H" if bits == 16 else "<B"
+
+    def encode(values):
+        return b"".join(struct.pack(fmt, v) for v in values)
+
+    chunks = []
+    if tile is None:
+        rps = rows_per_strip or h
+        for plane in range(spp if planar else 1):
+            for y0 in range(0, h, rps):
+                band = rows[y0:y0 + rps]
+                if planar:
+                    chunks.append(encode(px[plane] for row in band for px in row))
+                else:
+                    chunks.append(encode(v for row in band for px in row for v in px))
+    else:
+        per = 1 if planar else spp
+        for plane in range(spp if planar else 1):
+            for ty in range(0, h, tile):
+                for tx in range(0, w, tile):
+                    values = []
+                    for y in range(ty, ty + tile):
+                        for x in range(tx, tx + tile):
+                            if y < h and x < w:
+                                px = rows[y][x]
+                                values += [px[plane]] if planar else px
+                            else:
+                                values += [0] * per  # tiles are padded past the edge
+                    chunks.append(encode(values))
+    entries = {256: (4, [w]), 257: (4, [h]), 258: (3, [bits] * spp), 259: (3, [1]),
+               262: (3, [photometric]), 277: (3, [spp]), 284: (3, [2 if planar else 1])}
+    if orientation is not None:
+        entries[274] = (3, [orientation])
+    if extra is not None:
+        entries[338] = (3, [extra])
+    if tile is None:
+        entries[278] = (4, [rows_per_strip or h])
+        offsets_tag, counts_tag = 273, 279
+    else:
+        entries[322] = (4, [tile])
+        entries[323] = (4, [tile])
+        offsets_tag, counts_tag = 324, 325
+    entries[offsets_tag] = (4, [0] * len(chunks))
+    entries[counts_tag] = (4, [len(c) for c in chunks])
+
+    # Header, pixel data, then the values too long for an entry, then the IFD.
+    out = bytearray(b"II*\x00\x00\x00\x00\x00")
+    offsets = []
+    for c in chunks:
+        offsets.append(len(out))
+        out += c
+        if len(out) % 2:
+            out += b"\x00"
+    entries[offsets_tag] = (4, offsets)
+    packed = {}
+    for tag, (kind, values) in sorted(entries.items()):
+        body = b"".join(struct.pack("<H" if kind == 3 else "<I", v) for v in values)
+        if len(body) > 4:
+            packed[tag] = struct.pack("<I", len(out))
+            out += body
+            if len(out) % 2:
+                out += b"\x00"
         else:
-            out += struct.pack("<HHII", tag, kind, count, value)
+            packed[tag] = body + bytes(4 - len(body))
+    ifd = len(out)
+    struct.pack_into("<I", out, 4, ifd)
+    out += struct.pack("<H", len(entries))
+    for tag, (kind, values) in sorted(entries.items()):
+        out += struct.pack("<HHI", tag, kind, len(values)) + packed[tag]
     out += struct.pack("<I", 0)
-    out += struct.pack("<HHHH", 8, 8, 8, 8)
-    return bytes(out + data)
+    return bytes(out)
+
+
+# What the reader gives for colour that went through premultiplication: libtiff's
+# rounding into the file's (or its own) premultiplied bytes, then ours back out. Alpha
+# 0 and 255 leave a pixel as it is.
+def premultiply(px):
+    a = px[3]
+    return [(v * a + 127) // 255 for v in px[:3]] + [a]
+
+
+def unpremultiply(px):
+    a = px[3]
+    if a in (0, 255):
+        return list(px)
+    return [min(255, (v * 255 + a // 2) // a) for v in px[:3]] + [a]
+
+
+def alpha_picture(w, h):
+    # Partial alpha over the whole range. Below half coverage premultiplied colour loses
+    # too much to come back within one step, unless it divides exactly: there alpha is
+    # 17, 51 or 85 (255/15, /5, /3) and colour a multiple of 15. Colour is 0 where
+    # alpha is.
+    levels = [0, 17, 51, 85, 128, 140, 163, 200, 231, 254, 255]
+    rows = []
+    for y in range(h):
+        row = []
+        for x in range(w):
+            a = levels[(x + 3 * y) % len(levels)]
+            rgb = [sample(x, y, c) for c in range(3)]
+            if a == 0:
+                rgb = [0, 0, 0]
+            elif a < 128:
+                rgb = [v // 15 * 15 for v in rgb]
+            row.append(rgb + [a])
+        rows.append(row)
+    return rows
+
+
+def oriented(rows, orientation):
+    """The stored rows of a file with this orientation tag whose picture is `rows`."""
+    h, w = len(rows), len(rows[0])
+    at = {  # stored (r, c) -> picture (y, x)
+        1: lambda r, c: (r, c), 2: lambda r, c: (r, w - 1 - c),
+        3: lambda r, c: (h - 1 - r, w - 1 - c), 4: lambda r, c: (h - 1 - r, c),
+        5: lambda r, c: (c, r), 6: lambda r, c: (c, w - 1 - r),
+        7: lambda r, c: (h - 1 - c, w - 1 - r), 8: lambda r, c: (h - 1 - c, r),
+    }[orientation]
+    sw, sh = (w, h) if orientation <= 4 else (h, w)
+    return sw, sh, [[rows[at(r, c)[0]][at(r, c)[1]] for c in range(sw)] for r in range(sh)]
+
+
+def make_tiff_alpha():
+    w, h = 9, 6
+    pic = alpha_picture(w, h)
+    # The same picture as PNG: the TIFFs below must decode to its bytes (straight alpha
+    # exactly, premultiplied within one step).
+    write("png_alpha.png", png(w, h, 8, 6, pic))
+    expect("png_alpha.png", w, h, 32, flat(pic))
+    back = [[unpremultiply(premultiply(px)) for px in row] for row in pic]
+    premul = [[premultiply(px) for px in row] for row in pic]
+    wide = lambda rows: [[[v * 257 for v in px] for px in row] for row in rows]
+    for name, rows, kw, result in (
+        # 8-bit contiguous unassociated alpha: the samples as they stand.
+        ("tiff_unassoc.tif", pic, dict(extra=2, rows_per_strip=4), pic),
+        ("tiff_unassoc_tiled.tif", pic, dict(extra=2, tile=16), pic),
+        # Read by libtiff's own routines, premultiplied there and divided back.
+        ("tiff_unassoc16.tif", wide(pic), dict(bits=16, extra=2), back),
+        ("tiff_unassoc_planar.tif", pic, dict(extra=2, planar=True, rows_per_strip=4), back),
+        # Associated alpha: premultiplied in the file.
+        ("tiff_assoc.tif", premul, dict(extra=1, rows_per_strip=4), back),
+        ("tiff_assoc16.tif", wide(premul), dict(bits=16, extra=1), back),
+        ("tiff_assoc_planar.tif", premul, dict(extra=1, planar=True), back),
+    ):
+        write(name, tiff(w, h, rows, **kw))
+        expect(name, w, h, 32, flat(result))
+
+    # Grey and alpha comes out as RGBA with red, green and blue equal.
+    grey = [[[px[0], px[3]] for px in row] for row in pic]
+    write("tiff_grey_unassoc.tif", tiff(w, h, grey, photometric=1, extra=2))
+    expect("tiff_grey_unassoc.tif", w, h, 32, bytes(v for row in grey for g, a in row for v in (g, g, g, a)))
+    grey_premul = [[[(g * a + 127) // 255, a] for g, a in row] for row in grey]
+    write("tiff_grey_assoc.tif", tiff(w, h, grey_premul, photometric=1, extra=1))
+    expect("tiff_grey_assoc.tif", w, h, 32,
+           bytes(v for row in grey_premul for g, a in row for v in unpremultiply([g, g, g, a])))
+
+
+def make_tiff_orientations():
+    # Every orientation of one upright picture, as strips (the last one short) and as
+    # tiles clipped at the right and bottom edges, RGB and RGBA with unassociated alpha.
+    w, h = 19, 11
+    rgb = picture(w, h, 3)
+    rgba = [[px[:3] + [(px[3] * 5) & 255] for px in row] for row in picture(w, h, 4)]
+    for n in range(1, 9):
+        for suffix, pic, bpp, kw in (("", rgb, 24, dict(rows_per_strip=4)),
+                                     ("_tiled", rgb, 24, dict(tile=16)),
+                                     ("_rgba", rgba, 32, dict(extra=2, rows_per_strip=3))):
+            name = "tiff_orient%d%s.tif" % (n, suffix)
+            sw, sh, stored = oriented(pic, n)
+            write(name, tiff(sw, sh, stored, orientation=n, **kw))
+            expect(name, w, h, bpp, flat(pic))
 
 
 def make_tiff_jpeg(tmp):
@@ -364,9 +519,26 @@ def make_tiff_jpeg(tmp):
     expect("tiff_rgb.tif", w, h, 24, flat(rgb))
     run("ppm2tiff", "-c", "lzw", pgm, os.path.join(HERE, "tiff_grey.tiff"))
     expect("tiff_grey.tiff", w, h, 32, bytes(v for row in grey for px in row for v in (px[0],) * 3 + (255,)))
+    # Associated alpha, colour never above alpha: divided back to straight colour.
     rgba = [[[min(v, px[3]) for v in px[:3]] + [px[3]] for px in row] for row in picture(w, h, 4)]
-    write("tiff_rgba.tif", tiff_rgba(w, h, rgba))
-    expect("tiff_rgba.tif", w, h, 32, flat(rgba))
+    write("tiff_rgba.tif", tiff(w, h, rgba, extra=1))
+    expect("tiff_rgba.tif", w, h, 32, bytes(v for row in rgba for px in row for v in unpremultiply(px)))
+
+    # RGB through the other layouts and codecs libtiff reads.
+    w, h = 23, 37
+    rgb = picture(w, h, 3)
+    write("tiff_rgb_planar.tif", tiff(w, h, rgb, planar=True, rows_per_strip=5))
+    expect("tiff_rgb_planar.tif", w, h, 24, flat(rgb))
+    write("tiff_rgb16.tif", tiff(w, h, [[[v * 257 for v in px] for px in row] for row in rgb], bits=16))
+    expect("tiff_rgb16.tif", w, h, 24, flat(rgb))
+    strips = os.path.join(tmp, "strips.tif")
+    with open(strips, "wb") as f:
+        f.write(tiff(w, h, rgb, rows_per_strip=3))
+    run("tiffcp", "-c", "lzw:2", "-r", "4", strips, os.path.join(HERE, "tiff_rgb_lzw.tif"))
+    expect("tiff_rgb_lzw.tif", w, h, 24, flat(rgb))
+    # JPEG in YCbCr, which libtiff has libjpeg turn back into RGB: no exact pixels to
+    # expect, the test compares with libtiff's own RGBA read.
+    run("tiffcp", "-c", "jpeg:90", "-r", "16", strips, os.path.join(HERE, "tiff_rgb_jpeg.tif"))
     with open(os.path.join(HERE, "tiff_rgb.tif"), "rb") as f:
         whole = f.read()
     write("tiff_truncated.tif", whole[:len(whole) // 2])
@@ -439,6 +611,8 @@ def main():
     make_ppm()
     with tempfile.TemporaryDirectory() as tmp:
         make_tiff_jpeg(tmp)
+    make_tiff_alpha()
+    make_tiff_orientations()
     make_seeds()
     return 0
 

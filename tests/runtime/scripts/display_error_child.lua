@@ -11,8 +11,9 @@ zelvo.run(function()
     io.write("<display " .. calls .. ">\n")
     if calls == 2 then
         zt.focus(zt.window())
-        -- F2 arrives after this function has failed: the frames must still be running.
-        os.execute("(sleep 1; xdotool key F2) >/dev/null 2>&1 &")
+        -- Sent and waited for before the failure; the loop takes the key in a later
+        -- frame, after this function has failed: the frames must still be running.
+        zt.xdo("key F2")
         boom()
     end
 end)

@@ -5,14 +5,18 @@ require "zelvo"
 
 local path = "quad.obj"  -- in the working directory, beside init.lua
 io.write("<loaded " .. tostring(zelvo.loadOBJ(path)) .. " " .. tostring(zelvo.loadOBJ("./" .. path)) .. ">\n")
-local frames = 0
+local frames, sent = 0
 zelvo.run(function()
     frames = frames + 1
     if frames == 2 then
+        -- From inside the frame, and waited for: the key is on its way before the frame
+        -- ends, and no keypress outlives this process.
         zt.focus(zt.window())
-        os.execute("(sleep 1; xdotool key F2) >/dev/null 2>&1 &")
+        zt.xdo("key F2")
+        sent = zelvo.timer()
+    elseif sent and zelvo.timer() - sent > 20 then
+        zelvo.exit()  -- F2 never came: end anyway, the parent fails
     end
-    if frames > 2000 then zelvo.exit() end  -- F2 never came: end anyway, the parent fails
 end)
 io.write("<run returned>\n")
 io.stdout:flush()
