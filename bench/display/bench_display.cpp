@@ -19,6 +19,7 @@
 
 #include <lua.hpp>
 
+#include "../common/goal.h"
 #include "system/system.h"
 #include "zelvomodule.h"
 
@@ -157,7 +158,7 @@ int main() {
     printf("display: ratio zelvo / bare %.3f (median of the paired blocks' ratios; lowest %.3f, "
            "highest %.3f)\n", r, *std::min_element(ratio.begin(), ratio.end()),
            *std::max_element(ratio.begin(), ratio.end()));
-    printf("GOAL display_frame_over_bare %.3f <= 1.10 %s\n", r, r <= 1.10 ? "met" : "missed");
+    zb::goal("display_frame_over_bare", r, zb::Bound::atMost, 1.10);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return 0;
 }

@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "bench_gl.h"
+#include "goal.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ int main() {
     std::printf("  gl.glVertex from Lua  %7.2f ns/call\n", tb * 1e9 / calls);
     std::printf("  no-op C call from Lua %7.2f ns/call\n", tn * 1e9 / calls);
     std::printf("  glVertex3d from C     %7.2f ns/call\n", tc * 1e9 / calls);
-    std::printf("overhead ratio time(binding) / (time(no-op) + time(C)) = %.3f (goal <= 1.15)\n",
-                tb / (tn + tc));
+    std::printf("overhead ratio time(binding) / (time(no-op) + time(C)) = %.3f\n", tb / (tn + tc));
+    zb::goal("gl_calls_binding_over_noop_plus_c", tb / (tn + tc), zb::Bound::atMost, 1.15);
     return 0;
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/goal.h"
 #include "lib/objfile.h"
 
 namespace {
@@ -111,6 +112,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     int status = 0;
+    std::vector<double> ratios;  // triangles, then quads
     for (bool quads : {false, true}) {
         const std::string path = std::string(dir) + (quads ? "/quads.obj" : "/tris.obj");
         if (!writeModel(path, n, quads)) {
@@ -133,7 +135,13 @@ int main(int argc, char** argv) {
         std::printf("  tinyobj::LoadObj            %8.1f ms (best of %d)\n", r.theirs * 1e3, runs);
         std::printf("  ratio tinyobjloader / ObjFile: %.2f (above 1: ObjFile is faster)\n",
                     r.theirs / r.ours);
+        ratios.push_back(r.theirs / r.ours);
     }
     rmdir(dir);
+    // Goal: at least as fast as tinyobjloader on either file.
+    if (ratios.size() == 2) {
+        zb::goal("obj_load_tinyobj_over_objfile_triangles", ratios[0], zb::Bound::atLeast, 1.0);
+        zb::goal("obj_load_tinyobj_over_objfile_quads", ratios[1], zb::Bound::atLeast, 1.0);
+    }
     return status;
 }

@@ -19,6 +19,7 @@
 
 #include <lua.hpp>
 
+#include "../common/goal.h"
 #include "luathreads.h"
 #include "progsys.h"
 #include "system/timer.h"
@@ -59,11 +60,7 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-bool anyLive() {
-    for (LuaThread* t : threadTable.slots)
-        if (t) return true;
-    return false;
-}
+bool anyLive() { return threadTable.liveCount() > 0; }
 
 // Empties the thread table and forgets the coroutines zelvo.thread.threads anchors, so
 // that each case starts from the same memory.
@@ -156,13 +153,6 @@ double yieldingResumes(lua_State* L, int count) {
     return median(perFrame);
 }
 
-int goal(const char* name, double measured, bool atMost, double target) {
-    const bool met = atMost ? measured <= target : measured >= target;
-    printf("GOAL %s %.3f %s %.2f %s\n", name, measured, atMost ? "<=" : ">=", target,
-           met ? "met" : "missed");
-    return met ? 0 : 1;
-}
-
 }  // namespace
 
 int main() {
@@ -234,13 +224,12 @@ int main() {
     printf("resumes in a frame of threads that yield at once: %.0f with 1000 threads, %.0f with "
            "one; ratio %.3f\n", median(resumesMany), median(resumesOne), resumeRatio);
 
-    int missed = 0;
-    missed += goal("thread_loop_over_bare_hook", best[2] / best[1], true, 1.1);
-    missed += goal("busy_work_1000_over_1", many / one, false, 0.8);
-    missed += goal("retire_per_thread_100000_over_1000", retireRatio, true, 2.0);
-    missed += goal("busy_work_beside_100000_ended_over_none", busyRatio, false, 0.9);
-    missed += goal("yield_resumes_1000_over_1", resumeRatio, false, 0.8);
-    (void)missed;
+    using zb::Bound;
+    zb::goal("threads_loop_over_bare_hook", best[2] / best[1], Bound::atMost, 1.1);
+    zb::goal("threads_busy_work_1000_over_1", many / one, Bound::atLeast, 0.8);
+    zb::goal("threads_retire_per_thread_100000_over_1000", retireRatio, Bound::atMost, 2.0);
+    zb::goal("threads_busy_work_beside_100000_ended_over_none", busyRatio, Bound::atLeast, 0.9);
+    zb::goal("threads_yield_resumes_1000_over_1", resumeRatio, Bound::atLeast, 0.8);
     progSys.state = nullptr;
     lua_close(L);
     return 0;
