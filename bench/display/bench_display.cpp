@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include <lua.hpp>
@@ -50,21 +51,22 @@ bool startVideo() {
     const char* asked = getenv("SDL_VIDEODRIVER");
     const bool any = asked && *asked;
     const int attempts = 20;
-    for (int i = 1; i <= attempts; ++i) {
+    std::string why;
+    for (int i = 0; i < attempts; ++i) {
+        if (i > 0) usleep(100000);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            fprintf(stderr, "bench_display: SDL video did not start: %s\n", SDL_GetError());
-        } else {
-            const char* driver = SDL_GetCurrentVideoDriver();
-            if (any || (driver && strcmp(driver, "offscreen") != 0 && strcmp(driver, "dummy") != 0))
-                return true;
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            why = std::string("SDL's video did not start: ") + SDL_GetError();
+            continue;
         }
-        usleep(100000);
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (any || (driver && strcmp(driver, "offscreen") != 0 && strcmp(driver, "dummy") != 0))
+            return true;
+        why = std::string("SDL found no X server and started its ") + driver + " driver";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
-    fprintf(stderr,
-            "bench_display: no X display: %d starts of SDL's video over %.0f s found no X server "
-            "at DISPLAY=%s (run it under scripts/with-xvfb.sh)\n",
-            attempts, attempts * 0.1, getenv("DISPLAY") ? getenv("DISPLAY") : "(unset)");
+    fprintf(stderr, "bench_display: no X display at DISPLAY=%s after %d tries over %.1f s (%s); "
+            "run it under scripts/with-xvfb.sh\n", getenv("DISPLAY") ? getenv("DISPLAY") : "(unset)",
+            attempts, (attempts - 1) * 0.1, why.c_str());
     return false;
 }
 
