@@ -107,6 +107,27 @@ TEST_F(MenuDraw, DeepTreesKeepTheirPlaceAndTheMatrixStack) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+TEST_F(MenuDraw, AChainDeeperThanTheCallStackDraws) {
+    // 100,000 levels, each the only child of the one above: a walk that recursed once a
+    // level would overflow the call stack. Only the bottom one paints.
+    const int depth = 100000;
+    qiv::Object* parent = root;
+    for (int i = 0; i < depth; ++i) {
+        qiv::Object* o = new qiv::Object(V(i == 0 ? 100 : 0, i == 0 ? 60 : 0), V(50, 50));
+        o->setBackgroundColor(i == depth - 1 ? green : 0);
+        o->setBorderColor(0);
+        parent->addChild(o);
+        parent = o;
+    }
+    std::vector<unsigned char> px = mt::drawFrame();
+    EXPECT_EQ(static_cast<int>(qiv::menuCount), depth + 1);
+    EXPECT_EQ(pixelAt(px, 99, 80), black);
+    EXPECT_EQ(pixelAt(px, 101, 61), green);
+    EXPECT_EQ(pixelAt(px, 148, 108), green);
+    EXPECT_EQ(pixelAt(px, 151, 80), black);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(MenuDraw, FrontSiblingIsDrawnOnTop) {
     box(root, 10, 100, 50, 50, blue);  // added first: the front
     box(root, 30, 120, 50, 50, red);
