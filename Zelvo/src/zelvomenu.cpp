@@ -294,12 +294,19 @@ int bindTables(lua_State* L) {
     return 0;
 }
 
-void clearHolders(qiv::Object* obj) {
-    for (gc::Pointer<qiv::Object>& entry : obj->children) {
-        qiv::Object* child = entry.get();
-        if (!child) continue;
-        if (LuaStateHolder* h = dynamic_cast<LuaStateHolder*>(child)) h->dropLuaState();
-        clearHolders(child);
+// With a list of Objects still to visit rather than recursion: a script may nest its
+// widgets deeper than the call stack would go.
+void clearHolders(qiv::Object* top) {
+    std::vector<qiv::Object*> pending{top};
+    while (!pending.empty()) {
+        qiv::Object* obj = pending.back();
+        pending.pop_back();
+        for (gc::Pointer<qiv::Object>& entry : obj->children) {
+            qiv::Object* child = entry.get();
+            if (!child) continue;
+            if (LuaStateHolder* h = dynamic_cast<LuaStateHolder*>(child)) h->dropLuaState();
+            pending.push_back(child);
+        }
     }
 }
 
@@ -320,5 +327,11 @@ void ZelvoMenu::bind(lua_State* L) {
 qiv::Object* zelvoMenuGuiRoot() { return qiv::menuSys->getRoot(); }
 
 void recursivelyClearLuaStateFromMenus(qiv::Object* root) {
-    if (root) clearHolders(root);
+    if (!root) return;
+    try {
+        clearHolders(root);
+    } catch (const std::bad_alloc&) {
+        // The program system's walk over the holder registry, which follows, reaches
+        // every holder all the same.
+    }
 }

@@ -1,6 +1,9 @@
 // Taking the script runtime down on a state of its own: the Lua-driven widgets made with
 // it drop it first, and their hooks never touch the closed state.
+#include <pthread.h>
+
 #include <fstream>
+#include <vector>
 
 #include "lua_rig.h"
 #include "luaholders.h"
@@ -60,6 +63,49 @@ TEST_F(LuaMenuTest, KillOnAnOwnStateDetachesTheLuaDrivenWidgets) {
     EXPECT_FALSE(qiv::menuSys->keyWasTrapped());
     EXPECT_EQ(widgets[0]->doKeyPress('a'), false);
     EXPECT_EQ(widgets[0]->preMouseEvent(0, _vec<2, float>(1.0f, 1.0f)), 1);
+}
+
+// Runs f on a thread of its own whose call stack is only `bytes` large.
+void onSmallStack(size_t bytes, void (*f)()) {
+    pthread_attr_t attr;
+    ASSERT_EQ(pthread_attr_init(&attr), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attr, bytes), 0);
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(&thread, &attr, [](void* arg) -> void* {
+                  reinterpret_cast<void (*)()>(arg)();
+                  return nullptr;
+              }, reinterpret_cast<void*>(f)),
+              0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attr);
+}
+
+TEST_F(LuaMenuTest, KillDetachesTheWidgetsOfAChainDeeperThanTheCallStack) {
+    {
+        std::ofstream f(zt::workDir() + "/chain.lua", std::ios::binary);
+        f << "local prev = zelvo.menu.new{}\n"
+             "bottom = prev\n"
+             "for i = 2, 100000 do\n"
+             "  local w = zelvo.menu.new{}\n"
+             "  w:addChild(prev)\n"
+             "  prev = w\n"
+             "end\n";
+    }
+    progSys.init(zt::workDir() + "/chain.lua", {});
+    lua_State* own = progSys.getState();
+    ASSERT_NE(own, nullptr) << consoleSince();
+    std::vector<LuaMenuObject*> chain;
+    for (auto& c : qiv::menuSys->getRoot()->children) {
+        for (qiv::Object* o = c.get(); o; o = o->children.empty() ? nullptr : o->children.front().get())
+            if (auto* w = dynamic_cast<LuaMenuObject*>(o)) chain.push_back(w);
+    }
+    ASSERT_EQ(chain.size(), 100000u);
+    // A megabyte of stack: far less than a walk that recursed once a level would take.
+    onSmallStack(1 << 20, [] { progSys.kill(); });
+    EXPECT_EQ(progSys.getState(), nullptr);
+    int holding = 0;
+    for (LuaMenuObject* w : chain) holding += w->heldLuaState() != nullptr;
+    EXPECT_EQ(holding, 0);
 }
 
 }  // namespace

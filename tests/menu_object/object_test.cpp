@@ -347,6 +347,24 @@ TEST_F(ObjectTest, TransformsComposeUpAndDownTheTree) {
     EXPECT_EQ(mat23apply(leaf->getRelInvBasis(leaf), inMid), p);
 }
 
+TEST_F(ObjectTest, TransformsOfAChainDeeperThanTheCallStack) {
+    // 100,000 levels, each one cell right and half a cell down of its parent, at scale 1:
+    // walks up that recursed once a level would overflow the call stack.
+    const int depth = 100000;
+    qiv::Object* top = kept(make(0, 0));
+    qiv::Object* leaf = top;
+    for (int i = 0; i < depth; ++i) {
+        qiv::Object* o = make(1, 0.5f);
+        leaf->addChild(o);
+        leaf = o;
+    }
+    const v2 up(depth, depth * 0.5f);
+    EXPECT_EQ(leaf->getRelPos(nullptr), up);
+    EXPECT_EQ(mat23apply(leaf->getRelBasis(nullptr), v2(0, 0)), up);
+    EXPECT_EQ(mat23apply(leaf->getRelInvBasis(nullptr), up), v2(0, 0));
+    EXPECT_EQ(mat23apply(leaf->getRelBasis(top), v2(2, 2)), up + v2(2, 2));
+}
+
 TEST_F(ObjectTest, DefaultHandlers) {
     qiv::Object* o = kept(make());
     const v2 p(1, 1);
