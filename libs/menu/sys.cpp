@@ -314,9 +314,14 @@ void MenuSystem::calcFontWidths() {
             throw e;
         }
         const int cw = width / 16, ch = height / 16;
-        // A texture smaller than the grid has no cells to measure: keep the edges.
+        // A texture smaller than the grid has no cells to measure: every glyph is a whole
+        // cell, as without a font.
         if (cw <= 0 || ch <= 0) {
             glBindTexture(GL_TEXTURE_2D, 0);
+            for (auto& e : fontTex.edges) {
+                e[0] = 0.0f;
+                e[1] = 1.0f;
+            }
             return;
         }
         pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
@@ -335,12 +340,15 @@ void MenuSystem::calcFontWidths() {
                     left = 0;
                     right = std::min(9, cw);
                 } else {
-                    int L = 16, R = -1;
+                    // A pixel is lit when it has both colour and coverage: the console's
+                    // font is white everywhere with its coverage in alpha, and a font drawn
+                    // white on black gives the same edges.
+                    int L = std::max(16, cw), R = -1;
                     for (int y = r * ch; y < r * ch + ch; ++y) {
                         const unsigned char* row =
                             pixels.data() + (static_cast<size_t>(y) * width + i * cw) * 4;
                         for (int x = 0; x < cw; ++x) {
-                            if (row[x * 4] != 0) {
+                            if (row[x * 4] != 0 && row[x * 4 + 3] != 0) {
                                 L = std::min(L, x);
                                 R = std::max(R, x);
                             }

@@ -5,6 +5,8 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+
 #include "base/console.h"
 #include "base/cvar.h"
 #include "gui_rig.h"
@@ -214,6 +216,30 @@ TEST_F(MenuDraw, TextUsesTheConsoleFontAndIsClippedToItsObject) {
     EXPECT_LT(inside, 40 * 16);  // glyph shapes, not solid cells
     EXPECT_EQ(litRed(px, 60, 90, 200, 130), 0);
     EXPECT_EQ(litRed(px, 20, 116, 60, 130), 0);
+}
+
+TEST_F(MenuDraw, TextInTheShippedFontIsProportional) {
+    // Three dots and three capitals, each followed by a bar, in 16-pixel cells: the bar
+    // after the dots stands well left of the bar after the capitals.
+    Probe* dots = box(root, 10, 100, 200, 16, 0);
+    dots->setText("...|");
+    dots->setFontSize(V(16, 16));
+    Probe* caps = box(root, 10, 140, 200, 16, 0);
+    caps->setText("AAA|");
+    caps->setFontSize(V(16, 16));
+    std::vector<unsigned char> px = mt::drawFrame();
+    // The rightmost lit column of a line is the bar's.
+    auto lastLitColumn = [&](int y0) {
+        int last = -1;
+        for (int y = y0; y < y0 + 16; ++y)
+            for (int x = 10; x < 210; ++x)
+                if ((pixelAt(px, x, y) & 0xff) > 64) last = std::max(last, x);
+        return last;
+    };
+    const int afterDots = lastLitColumn(100), afterCaps = lastLitColumn(140);
+    ASSERT_GT(afterDots, 10);
+    ASSERT_GT(afterCaps, 10);
+    EXPECT_LT(afterDots, afterCaps - 16) << "the dots take far less room than the capitals";
 }
 
 TEST_F(MenuDraw, RootFollowsTheWindowAtTheNextDisplay) {
