@@ -14,6 +14,7 @@
 #include "menu/luabindings.h"
 #include "menu/sys.h"
 #include "menu/text.h"
+#include "progsys.h"
 #include "zelvomenu_widgets.h"
 
 ZelvoMenu g_zelvoMenu;
@@ -95,32 +96,14 @@ bool ZelvoMenu::getInput() { return qiv::menuSys->getInput(); }
 
 namespace {
 
-// The registry key of the table that keeps alive every coroutine a row was made from.
-char rowThreadsKey;
-
-// The state a row's widget keeps: L itself. A row may be made from a coroutine, which Lua
-// frees once nothing refers to it, while the widget calls into that state for as long as
-// it lives; so a coroutine is anchored in the registry until the state is closed.
+// The state a row's widget keeps: always the program's main state, wherever the
+// `zelvo.gui` call ran. A script thread is a coroutine that the scheduler suspends and
+// resumes under its own count hook; a widget calling into it from the GUI's input pass
+// would run on a suspended coroutine, cut short by that hook. The main state shares the
+// globals, so the widget's reads and writes reach the same variables.
 lua_State* rowState(lua_State* L) {
-    if (lua_pushthread(L)) {
-        lua_pop(L, 1);
-        return L;
-    }
-    int thread = lua_gettop(L);
-    lua_pushlightuserdata(L, &rowThreadsKey);
-    lua_rawget(L, LUA_REGISTRYINDEX);
-    if (!lua_istable(L, -1)) {
-        lua_pop(L, 1);
-        lua_newtable(L);
-        lua_pushlightuserdata(L, &rowThreadsKey);
-        lua_pushvalue(L, -2);
-        lua_rawset(L, LUA_REGISTRYINDEX);
-    }
-    lua_pushvalue(L, thread);
-    lua_pushboolean(L, 1);
-    lua_rawset(L, -3);
-    lua_settop(L, thread - 1);
-    return L;
+    lua_State* main = progSys.getState();
+    return main ? main : L;
 }
 
 // The first argument as a global's name: a string, or a number in its string form; null
