@@ -196,7 +196,7 @@ void Object::setNinePatchBorder(float b) { ninePatchBorder = b; }
 bool Object::getOccludesInput() const { return occludesInput; }
 void Object::setOccludesInput(bool o) { occludesInput = o; }
 
-void Object::addChild(Object* child) {
+bool Object::addChild(Object* child) {
     Object* const add = child;
     assert(add);
     // An Object under itself would make the parent chain and the child lists a loop that
@@ -206,12 +206,13 @@ void Object::addChild(Object* child) {
         if (a == child) {
             std::fputs("tried to make an object a child of itself or of its own descendant\n",
                        stderr);
-            return;
+            return false;
         }
     }
     child->unlinkFromParent();
     child->parent = this;
     children.emplace_back(this, child);
+    return true;
 }
 
 void Object::unlinkFromParent() {

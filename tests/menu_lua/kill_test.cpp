@@ -8,6 +8,7 @@
 #include "lua_rig.h"
 #include "luaholders.h"
 #include "menu/luabindings.h"
+#include "menu/luamenu_internal.h"
 #include "menu/sys.h"
 #include "progsys.h"
 #include "test_env.h"
@@ -106,6 +107,46 @@ TEST_F(LuaMenuTest, KillDetachesTheWidgetsOfAChainDeeperThanTheCallStack) {
     int holding = 0;
     for (LuaMenuObject* w : chain) holding += w->heldLuaState() != nullptr;
     EXPECT_EQ(holding, 0);
+}
+
+TEST_F(LuaMenuTest, ClosingTheLastOpenedStateForgetsItsReferences) {
+    {
+        std::ofstream f(zt::workDir() + "/empty.lua", std::ios::binary);
+        f << "opened = zelvo.menu ~= nil\n";
+    }
+    // The rig opened the module on its own state; the script runtime opens it again on
+    // the state it makes, the last one opened.
+    progSys.init(zt::workDir() + "/empty.lua", {});
+    ASSERT_NE(progSys.getState(), nullptr) << consoleSince();
+    auto scrollbarRef = [] {
+        int ref = -1;
+        qiv::Object* bar = nullptr;
+        EXPECT_TRUE(menuFactoryCreate("HorzScrollbar", &ref, &bar));
+        EXPECT_NE(bar, nullptr);  // unreached: the next collection frees it
+        return ref;
+    };
+    EXPECT_NE(menuMetatableRef(), -1);
+    EXPECT_NE(menuBindings_objMapRef, -1);
+    EXPECT_NE(scrollbarRef(), -1);
+    progSys.kill();
+    EXPECT_EQ(menuMetatableRef(), -1);
+    EXPECT_EQ(menuBindings_objMapRef, -1);
+    EXPECT_EQ(scrollbarRef(), -1);
+
+    // Closing a state opened before the last one leaves the last one's references.
+    lua_State* other = luaL_newstate();
+    luaL_openlibs(other);
+    ASSERT_EQ(luaopen_menu(other), 1);
+    lua_State* latest = luaL_newstate();
+    luaL_openlibs(latest);
+    ASSERT_EQ(luaopen_menu(latest), 1);
+    const int ref = menuBindings_objMapRef;
+    lua_close(other);
+    EXPECT_EQ(menuBindings_objMapRef, ref);
+    EXPECT_NE(scrollbarRef(), -1);
+    lua_close(latest);
+    EXPECT_EQ(menuBindings_objMapRef, -1);
+    EXPECT_EQ(menuMetatableRef(), -1);
 }
 
 }  // namespace

@@ -258,7 +258,8 @@ TEST_F(ObjectTest, UnlinkDetachesAndSaysSoWhenTheParentDidNotKnowTheChild) {
     EXPECT_EQ(childList(p), (std::vector<qiv::Object*>{b}));
 }
 
-void addChildTo(qiv::Object* parent, qiv::Object* child) { parent->addChild(child); }
+bool added = false;
+void addChildTo(qiv::Object* parent, qiv::Object* child) { added = parent->addChild(child); }
 
 TEST_F(ObjectTest, AnObjectIsNeverPutUnderItself) {
     qiv::Object* top = kept(make());
@@ -274,7 +275,9 @@ TEST_F(ObjectTest, AnObjectIsNeverPutUnderItself) {
         qiv::Object* child;
     } cases[] = {{top, top}, {mid, mid}, {leaf, top}, {leaf, mid}, {mid, top}};
     for (const auto& c : cases) {
+        added = true;
         EXPECT_EQ(stderrOf(addChildTo, c.parent, c.child), line);
+        EXPECT_FALSE(added) << "the refusal is told to the caller";
         EXPECT_EQ(top->parent.get(), nullptr);
         EXPECT_EQ(childList(top), (std::vector<qiv::Object*>{mid}));
         EXPECT_EQ(mid->parent.get(), top);
@@ -284,6 +287,11 @@ TEST_F(ObjectTest, AnObjectIsNeverPutUnderItself) {
     }
     // The walks up end.
     EXPECT_EQ(leaf->getRelPos(nullptr), v2(0, 0));
+    // A move that makes no cycle is told as done.
+    qiv::Object* other = kept(make());
+    EXPECT_EQ(stderrOf(addChildTo, other, leaf), "");
+    EXPECT_TRUE(added);
+    EXPECT_EQ(leaf->parent.get(), other);
 }
 
 TEST_F(ObjectTest, AddChildOfNullStops) {
