@@ -1,7 +1,13 @@
 /* Renders the console font: a 256 x 256 RGBA PNG of 16 x 16 glyph cells.
  * Cell (column c % 16, row c / 16 - 2) holds character code c, so row 0 is codes 32..47;
- * codes 32..126 are ASCII, 160..255 Latin-1, the rest stay empty. Every pixel is white and
- * the glyph's coverage is its alpha, so mipmapped and blended text has no dark fringe.
+ * codes 32..126 are ASCII, 160..255 Latin-1. Every pixel is white and the glyph's coverage
+ * is its alpha, so mipmapped and blended text has no dark fringe.
+ *
+ * The GUI measures each glyph's width from the pixels lit in its cell, so no cell but the
+ * blank's (which the GUI never measures) may stay empty: an empty cell would measure a
+ * negative width. A code without a glyph (127..159, and any the face lacks) shows a box,
+ * and a glyph that draws nothing (the no-break space) gets a run of nearly transparent
+ * pixels as wide as the blank measures.
  *
  *   make_font FONT.ttf OUT.png
  */
@@ -34,6 +40,33 @@ static void blit(const FT_Bitmap* bm, int cellX, int cellY, int left, int top) {
             if (src[c] > *dst) *dst = src[c];
         }
     }
+}
+
+/* The outline of a box in a cell, for codes without a glyph. */
+static void drawBox(int cellX, int cellY) {
+    enum { X0 = 3, X1 = 12, Y0 = 3, Y1 = 12 };
+    for (int x = X0; x <= X1; ++x) {
+        alpha[cellY + Y0][cellX + x] = 255;
+        alpha[cellY + Y1][cellX + x] = 255;
+    }
+    for (int y = Y0; y <= Y1; ++y) {
+        alpha[cellY + y][cellX + X0] = 255;
+        alpha[cellY + y][cellX + X1] = 255;
+    }
+}
+
+/* Whether a cell holds any covered pixel. */
+static int cellLit(int cellX, int cellY) {
+    for (int y = 0; y < CELL; ++y)
+        for (int x = 0; x < CELL; ++x)
+            if (alpha[cellY + y][cellX + x]) return 1;
+    return 0;
+}
+
+/* Columns 0..7 of one row at the lowest coverage: the GUI measures them, with its margins,
+ * as 9 pixels, the width it gives the blank; drawn, they cannot be seen. */
+static void markBlankWidth(int cellX, int cellY, int row) {
+    for (int x = 0; x < 8; ++x) alpha[cellY + row][cellX + x] = 1;
 }
 
 static int writePng(const char* path) {
@@ -88,15 +121,19 @@ int main(int argc, char** argv) {
     int baseline = ascent + (CELL - ascent - descent) / 2;
 
     for (int code = 32; code < 256; ++code) {
-        if (!drawable(code)) continue;
-        FT_UInt gi = FT_Get_Char_Index(face, (FT_ULong)code);
-        if (!gi || FT_Load_Glyph(face, gi, FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL)) continue;
+        int cellX = (code % GRID) * CELL;
+        int cellY = (code / GRID - 2) * CELL;
+        FT_UInt gi = drawable(code) ? FT_Get_Char_Index(face, (FT_ULong)code) : 0;
+        if (!gi || FT_Load_Glyph(face, gi, FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL)) {
+            drawBox(cellX, cellY);
+            continue;
+        }
         FT_GlyphSlot g = face->glyph;
         int advance = (int)(g->advance.x >> 6);
         int origin = (CELL - advance) / 2;
-        int cellX = (code % GRID) * CELL;
-        int cellY = (code / GRID - 2) * CELL;
         blit(&g->bitmap, cellX, cellY, origin + g->bitmap_left, baseline - g->bitmap_top);
+        if (code != ' ' && !cellLit(cellX, cellY))
+            markBlankWidth(cellX, cellY, baseline < CELL ? baseline : CELL - 1);
     }
     FT_Done_Face(face);
     FT_Done_FreeType(lib);

@@ -1,23 +1,21 @@
 // The registry of objects that keep a Lua state.
 #include "luaholders.h"
 
-#include <algorithm>
+#include <unordered_set>
 #include <vector>
 
 namespace {
 
 // Made on first use, since holders may be built during static initialisation of any unit,
 // and never destroyed, since widgets that hold a state may be deleted by destructors that
-// run at exit after this unit's.
-std::vector<LuaStateHolder*>& holders() {
-    static std::vector<LuaStateHolder*>* list = new std::vector<LuaStateHolder*>();
-    return *list;
+// run at exit after this unit's. A set, so that a collection freeing many thousands of
+// script widgets at once stays linear in their number.
+std::unordered_set<LuaStateHolder*>& holders() {
+    static std::unordered_set<LuaStateHolder*>* set = new std::unordered_set<LuaStateHolder*>();
+    return *set;
 }
 
-bool isRegistered(LuaStateHolder* h) {
-    const std::vector<LuaStateHolder*>& list = holders();
-    return std::find(list.begin(), list.end(), h) != list.end();
-}
+bool isRegistered(LuaStateHolder* h) { return holders().count(h) != 0; }
 
 // A coroutine shares its main state's registry; comparing the registry tables tells
 // whether `held` belongs to `closing`. Both states are alive here: a holder of a state
@@ -36,18 +34,15 @@ bool sameLuaUniverse(lua_State* held, lua_State* closing) {
 
 } // namespace
 
-LuaStateHolder::LuaStateHolder() { holders().push_back(this); }
+LuaStateHolder::LuaStateHolder() { holders().insert(this); }
 
-LuaStateHolder::~LuaStateHolder() {
-    std::vector<LuaStateHolder*>& list = holders();
-    list.erase(std::remove(list.begin(), list.end(), this), list.end());
-}
+LuaStateHolder::~LuaStateHolder() { holders().erase(this); }
 
 void luaHoldersDropState(lua_State* closing) {
     if (!closing) return;
     // Dropping may release widgets and with them other holders: walk a copy and skip
     // any holder that has left the registry meanwhile.
-    std::vector<LuaStateHolder*> snapshot = holders();
+    std::vector<LuaStateHolder*> snapshot(holders().begin(), holders().end());
     for (LuaStateHolder* h : snapshot) {
         if (!isRegistered(h)) continue;
         lua_State* held = h->heldLuaState();

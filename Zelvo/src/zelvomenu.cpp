@@ -14,6 +14,7 @@
 #include "menu/luabindings.h"
 #include "menu/sys.h"
 #include "menu/text.h"
+#include "progsys.h"
 #include "zelvomenu_widgets.h"
 
 ZelvoMenu g_zelvoMenu;
@@ -95,32 +96,14 @@ bool ZelvoMenu::getInput() { return qiv::menuSys->getInput(); }
 
 namespace {
 
-// The registry key of the table that keeps alive every coroutine a row was made from.
-char rowThreadsKey;
-
-// The state a row's widget keeps: L itself. A row may be made from a coroutine, which Lua
-// frees once nothing refers to it, while the widget calls into that state for as long as
-// it lives; so a coroutine is anchored in the registry until the state is closed.
+// The state a row's widget keeps: always the program's main state, wherever the
+// `zelvo.gui` call ran. A script thread is a coroutine that the scheduler suspends and
+// resumes under its own count hook; a widget calling into it from the GUI's input pass
+// would run on a suspended coroutine, cut short by that hook. The main state shares the
+// globals, so the widget's reads and writes reach the same variables.
 lua_State* rowState(lua_State* L) {
-    if (lua_pushthread(L)) {
-        lua_pop(L, 1);
-        return L;
-    }
-    int thread = lua_gettop(L);
-    lua_pushlightuserdata(L, &rowThreadsKey);
-    lua_rawget(L, LUA_REGISTRYINDEX);
-    if (!lua_istable(L, -1)) {
-        lua_pop(L, 1);
-        lua_newtable(L);
-        lua_pushlightuserdata(L, &rowThreadsKey);
-        lua_pushvalue(L, -2);
-        lua_rawset(L, LUA_REGISTRYINDEX);
-    }
-    lua_pushvalue(L, thread);
-    lua_pushboolean(L, 1);
-    lua_rawset(L, -3);
-    lua_settop(L, thread - 1);
-    return L;
+    lua_State* main = progSys.getState();
+    return main ? main : L;
 }
 
 // The first argument as a global's name: a string, or a number in its string form; null
@@ -294,12 +277,19 @@ int bindTables(lua_State* L) {
     return 0;
 }
 
-void clearHolders(qiv::Object* obj) {
-    for (gc::Pointer<qiv::Object>& entry : obj->children) {
-        qiv::Object* child = entry.get();
-        if (!child) continue;
-        if (LuaStateHolder* h = dynamic_cast<LuaStateHolder*>(child)) h->dropLuaState();
-        clearHolders(child);
+// With a list of Objects still to visit rather than recursion: a script may nest its
+// widgets deeper than the call stack would go.
+void clearHolders(qiv::Object* top) {
+    std::vector<qiv::Object*> pending{top};
+    while (!pending.empty()) {
+        qiv::Object* obj = pending.back();
+        pending.pop_back();
+        for (gc::Pointer<qiv::Object>& entry : obj->children) {
+            qiv::Object* child = entry.get();
+            if (!child) continue;
+            if (LuaStateHolder* h = dynamic_cast<LuaStateHolder*>(child)) h->dropLuaState();
+            pending.push_back(child);
+        }
     }
 }
 
@@ -320,5 +310,11 @@ void ZelvoMenu::bind(lua_State* L) {
 qiv::Object* zelvoMenuGuiRoot() { return qiv::menuSys->getRoot(); }
 
 void recursivelyClearLuaStateFromMenus(qiv::Object* root) {
-    if (root) clearHolders(root);
+    if (!root) return;
+    try {
+        clearHolders(root);
+    } catch (const std::bad_alloc&) {
+        // The program system's walk over the holder registry, which follows, reaches
+        // every holder all the same.
+    }
 }

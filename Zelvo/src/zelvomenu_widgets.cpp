@@ -36,7 +36,6 @@ struct GlobalAccess {
     int count;
     // Results.
     bool notFunction;
-    bool callFailed;
 };
 
 int runGlobalAccess(lua_State* L) {
@@ -70,8 +69,8 @@ int runGlobalAccess(lua_State* L) {
                 a->notFunction = true;
                 break;
             }
-            // luaSafeCall has put the message and its traceback on the console.
-            if (!luaSafeCall(L, 0, 0)) a->callFailed = true;
+            // luaSafeCall puts a failure's message and its traceback on the console.
+            luaSafeCall(L, 0, 0);
             break;
     }
     return 0;
@@ -81,7 +80,6 @@ int runGlobalAccess(lua_State* L) {
 // the console as one line naming the global.
 void accessGlobal(lua_State* L, GlobalAccess& a) {
     a.notFunction = false;
-    a.callFailed = false;
     if (!L) return;
     // lua_cpcall pushes two values without asking for room.
     if (!lua_checkstack(L, 4)) return;
@@ -339,12 +337,9 @@ int MyMenuButton::mouseEvent(qiv::MouseEvent ev, const _vec<2, float>&) {
     if (!(ev & qiv::MOUSE_LEFT_PRESSED)) return 1;
     GlobalAccess a = access(GlobalAccess::CallFunction, funcName);
     accessGlobal(L, a);
+    // A failing function has been reported with its traceback by the protected call.
     if (a.notFunction) {
         con.addString("MenuButton:mouseEvent expected a global function of name ");
-        con.addString(funcName.c_str());
-        con.addString("\n");
-    } else if (a.callFailed) {
-        con.addString("lua_pcall got error during MyMenuButton::mouseEvent calling ");
         con.addString(funcName.c_str());
         con.addString("\n");
     }
@@ -396,6 +391,9 @@ void MenuScrollBarText::callback_onTextChange(qiv::TextField* t) {
     if (!L) return;
     assert(t == text);
     float v = static_cast<float>(std::atof(text->getText().c_str()));
+    // "nan" reads as NaN, which no bar can show and no comparison finds equal: it is not
+    // a number either. Infinities stay, and the bar clamps them.
+    if (std::isnan(v)) v = 0.0f;
     if (v != scrollbar->getSliderPos()) scrollbar->setSliderPos(v, false);
     value = v;
     text->setText(menuFormatNumber(v));

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdio>
+#include <vector>
 
 #include "menu/sys.h"
 
@@ -110,17 +111,32 @@ _vec<2, float> Object::getRelPos(Object* ancestor) {
     return p;
 }
 
+namespace {
+// This Object and its ancestors up to the one where the bases stop (the top of the tree,
+// or `ancestor`), nearest first. Walked up in a loop, and the bases below composed in the
+// same order as the recursive definition would, however deep the tree.
+std::vector<const Object*> basisChain(const Object* self, const Object* ancestor) {
+    std::vector<const Object*> chain{self};
+    for (const Object* o = self; o->parent.get() && o != ancestor; o = o->parent.get())
+        chain.push_back(o->parent.get());
+    return chain;
+}
+}  // namespace
+
 _mat<2, 3, float> Object::getRelBasis(Object* ancestor) const {
-    const Object* up = parent;
-    if (!up || this == ancestor) return getTransform();
-    return mat23mul(mat23mul(up->getRelBasis(ancestor), up->getChildTransform()), getTransform());
+    const std::vector<const Object*> chain = basisChain(this, ancestor);
+    _mat<2, 3, float> m = chain.back()->getTransform();
+    for (size_t i = chain.size() - 1; i > 0; --i)
+        m = mat23mul(mat23mul(m, chain[i]->getChildTransform()), chain[i - 1]->getTransform());
+    return m;
 }
 
 _mat<2, 3, float> Object::getRelInvBasis(Object* ancestor) const {
-    const Object* up = parent;
-    if (!up || this == ancestor) return getInvTransform();
-    return mat23mul(mat23mul(getInvTransform(), up->getInvChildTransform()),
-                    up->getRelInvBasis(ancestor));
+    const std::vector<const Object*> chain = basisChain(this, ancestor);
+    _mat<2, 3, float> m = chain.back()->getInvTransform();
+    for (size_t i = chain.size() - 1; i > 0; --i)
+        m = mat23mul(mat23mul(chain[i - 1]->getInvTransform(), chain[i]->getInvChildTransform()), m);
+    return m;
 }
 
 _mat<2, 3, float> Object::getTransform() const {
@@ -180,21 +196,23 @@ void Object::setNinePatchBorder(float b) { ninePatchBorder = b; }
 bool Object::getOccludesInput() const { return occludesInput; }
 void Object::setOccludesInput(bool o) { occludesInput = o; }
 
-void Object::addChild(Object* child) {
+bool Object::addChild(Object* child) {
     Object* const add = child;
     assert(add);
     // An Object under itself would make the parent chain and the child lists a loop that
-    // no walk up or down the tree leaves; such a call changes nothing.
-    for (Object* a = this; a; a = a->parent) {
+    // no walk up or down the tree leaves; such a call changes nothing. A child without
+    // children is nobody's ancestor, so growing a deep tree at its leaves never walks it.
+    for (Object* a = this; a; a = child->children.empty() ? nullptr : a->parent.get()) {
         if (a == child) {
             std::fputs("tried to make an object a child of itself or of its own descendant\n",
                        stderr);
-            return;
+            return false;
         }
     }
     child->unlinkFromParent();
     child->parent = this;
     children.emplace_back(this, child);
+    return true;
 }
 
 void Object::unlinkFromParent() {

@@ -132,10 +132,10 @@ public:
     virtual bool getOccludesInput() const;
     virtual void setOccludesInput(bool o);
 
-    // Makes `child` the bottom-most child, taking it from any parent it had first. An
-    // Object is never put under itself or under one of its descendants: that call only
-    // writes a line to standard error.
-    void addChild(Object* child);
+    // Makes `child` the bottom-most child, taking it from any parent it had first, and
+    // returns true. An Object is never put under itself or under one of its descendants:
+    // that call only writes a line to standard error and returns false.
+    bool addChild(Object* child);
     void unlinkFromParent();
     // From the front (0 = topmost), or -1.
     int indexOfChild(Object* child);

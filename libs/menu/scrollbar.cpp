@@ -136,8 +136,10 @@ int ScrollTab::mouseEvent(MouseEvent event, const _vec<2, float>& p) {
         const _vec<2, float> gui = menuSys->getSize();
         float d = b->isHorz() ? move[0] * gui[0] : -move[1] * gui[1];
         float travel = b->getLength() - 3.0f;
-        // A bar of length 3 gives its tab no room to travel: a drag cannot say how far.
-        if (d != 0.0f && travel != 0.0f)
+        // A bar of length 3 or less gives its tab no room to travel (below 3 the room
+        // would be negative, and a drag would throw the value the other way): a drag
+        // cannot say how far.
+        if (d != 0.0f && travel > 0.0f)
             b->setSliderPos(b->getSliderPos() + d * (b->getMax() - b->getMin()) / travel, false);
         return 1;
     }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
+#include <list>
 #include <new>
 #include <vector>
 
@@ -113,15 +114,79 @@ const FontTexture* MenuSystem::getFont() const { return &fontTex; }
 
 // ---- drawing ----
 
+namespace {
+// The walk's modelview matrix, kept here: it only ever translates and scales, so x' =
+// s.x * x + t.x and y' = s.y * y + t.y.
+struct Placement {
+    _vec<2, float> s, t;
+
+    Placement translated(const _vec<2, float>& by) const {
+        return Placement{s, _vec<2, float>(t[0] + s[0] * by[0], t[1] + s[1] * by[1])};
+    }
+    Placement scaled(const _vec<2, float>& by) const {
+        return Placement{_vec<2, float>(s[0] * by[0], s[1] * by[1]), t};
+    }
+    // Into the current matrix, which must be the modelview.
+    void load() const {
+        const GLfloat m[16] = {s[0], 0, 0, 0, 0, s[1], 0, 0, 0, 0, 1, 0, t[0], t[1], 0, 1};
+        glLoadMatrixf(m);
+    }
+};
+
+// One Object whose children are being drawn: its clamped clip box, its scaled placement
+// and the next child to draw (from the back of the list to the front).
+struct DrawFrame {
+    Object* obj;
+    _box<2, float> clip;
+    Placement inside;
+    std::list<gc::Pointer<Object>>::reverse_iterator next;
+};
+
+// Whatever a script's display function left on that would change how the GUI looks is
+// turned off on every texture unit; the attribute stack brings it back.
+void resetTextureUnits() {
+    for (int u = textureSystem.maxTextureUnits - 1; u >= 0; --u) {
+        glActiveTexture(GL_TEXTURE0 + u);
+        glDisable(GL_TEXTURE_1D);
+        glDisable(GL_TEXTURE_2D);
+        glDisable(GL_TEXTURE_3D);
+        glDisable(GL_TEXTURE_CUBE_MAP);
+        glDisable(GL_TEXTURE_GEN_S);
+        glDisable(GL_TEXTURE_GEN_T);
+        glDisable(GL_TEXTURE_GEN_R);
+        glDisable(GL_TEXTURE_GEN_Q);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glEnable(GL_TEXTURE_2D);
+}
+}  // namespace
+
 void MenuSystem::display() {
     if (MenuRoot* r = root.get()) r->refreshSize();
     _vec<2, float> w = windowSize();
 
+    // The attribute stack keeps neither the program in use nor the framebuffer binding.
+    GLint program = 0, framebuffer = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &framebuffer);
+    if (program) glUseProgram(0);
+    if (framebuffer) glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+
     glPushAttrib(0xfffff);
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_ALPHA_TEST);
+    glDisable(GL_FOG);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_COLOR_LOGIC_OP);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBlendEquation(GL_FUNC_ADD);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glViewport(0, 0, static_cast<GLsizei>(w[0]), static_cast<GLsizei>(w[1]));
 
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
@@ -131,12 +196,7 @@ void MenuSystem::display() {
     glPushMatrix();
     glLoadIdentity();
 
-    for (int u = textureSystem.maxTextureUnits - 1; u >= 0; --u) {
-        glActiveTexture(GL_TEXTURE0 + u);
-        glDisable(GL_TEXTURE_2D);
-    }
-    glActiveTexture(GL_TEXTURE0);
-    glEnable(GL_TEXTURE_2D);
+    resetTextureUnits();
 
     if (MenuRoot* r = root.get()) {
         glEnable(GL_BLEND);
@@ -145,51 +205,82 @@ void MenuSystem::display() {
         glDisable(GL_BLEND);
     }
 
+    glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
     glPopAttrib();
+
+    if (framebuffer) glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, static_cast<GLuint>(framebuffer));
+    if (program) glUseProgram(static_cast<GLuint>(program));
 }
 
-void MenuSystem::doDisplay(Object* obj, _box<2, float> clip) {
-    menuCount = menuCount + 1;
-    clip.p0 -= obj->pos;
-    clip.p1 -= obj->pos;
-    if (!(obj->size[0] > clip.p0[0] && clip.p1[0] > 0 && obj->size[1] > clip.p0[1] &&
-          clip.p1[1] > 0))
-        return;
-    clip.p0[0] = std::max(clip.p0[0], 0.0f);
-    clip.p0[1] = std::max(clip.p0[1], 0.0f);
-    clip.p1[0] = std::min(clip.p1[0], obj->size[0]);
-    clip.p1[1] = std::min(clip.p1[1], obj->size[1]);
+// The tree is walked with a stack of its own rather than by recursion, so that however
+// deep a script nests its widgets the drawing never runs out of call stack; and the
+// modelview matrix is computed here and loaded, never read back from OpenGL.
+void MenuSystem::doDisplay(Object* start, _box<2, float> startClip) {
+    Object* const top = root.get();
+    std::vector<DrawFrame> stack;
 
-    // The matrix is kept here rather than on OpenGL's modelview stack, whose depth (32 on
-    // common drivers) a deeper tree would overflow.
-    GLfloat saved[16];
-    glGetFloatv(GL_MODELVIEW_MATRIX, saved);
-    glTranslatef(obj->pos[0], obj->pos[1], 0);
-    setClipPlanes(clip);
-    glScalef(obj->scale[0], obj->scale[1], 1);
-    bool drawChildren = obj->display();
-    disableClipPlanes();
+    // The border, after the children, with the clip planes set again in the scaled space.
+    // A widget's drawing may leave another matrix selected.
+    auto finish = [](Object* obj, const _box<2, float>& clip, const Placement& inside) {
+        glMatrixMode(GL_MODELVIEW);
+        inside.load();
+        setClipPlanes(clip);
+        obj->postDisplay();
+        disableClipPlanes();
+    };
 
-    if (drawChildren) {
+    // Draws obj (clip and placement in its parent's coordinates) and opens its frame when
+    // its children are to be drawn; otherwise finishes it at once.
+    auto enter = [&](Object* obj, _box<2, float> clip, const Placement& outside) {
+        menuCount = menuCount + 1;
+        clip.p0 -= obj->pos;
+        clip.p1 -= obj->pos;
+        if (!(obj->size[0] > clip.p0[0] && clip.p1[0] > 0 && obj->size[1] > clip.p0[1] &&
+              clip.p1[1] > 0))
+            return;
+        clip.p0[0] = std::max(clip.p0[0], 0.0f);
+        clip.p0[1] = std::max(clip.p0[1], 0.0f);
+        clip.p1[0] = std::min(clip.p1[0], obj->size[0]);
+        clip.p1[1] = std::min(clip.p1[1], obj->size[1]);
+
+        const Placement moved = outside.translated(obj->pos);
+        glMatrixMode(GL_MODELVIEW);
+        moved.load();
+        setClipPlanes(clip);
+        const Placement inside = moved.scaled(obj->scale);
+        inside.load();
+        const bool drawChildren = obj->display();
+        disableClipPlanes();
+
+        if (drawChildren)
+            stack.push_back(DrawFrame{obj, clip, inside, obj->children.rbegin()});
+        else
+            finish(obj, clip, inside);
+    };
+
+    enter(start, startClip, Placement{_vec<2, float>(1, 1), _vec<2, float>(0, 0)});
+    while (!stack.empty()) {
+        DrawFrame& f = stack.back();
+        if (f.next == f.obj->children.rend()) {
+            const DrawFrame done = f;
+            stack.pop_back();
+            finish(done.obj, done.clip, done.inside);
+            continue;
+        }
+        Object* child = (f.next++)->get();
         // Bottom-most first, so the front child ends on top. The root never stands below
         // itself in a sound tree; an addChild that hung it under its own descendant would
         // make this walk endless, so it is passed by.
-        Object* top = root.get();
-        for (auto it = obj->children.rbegin(); it != obj->children.rend(); ++it) {
-            Object* child = it->get();
-            if (child && child != top) doDisplay(child, clip);
-        }
+        if (!child || child == top) continue;
+        const _box<2, float> clip = f.clip;
+        const Placement inside = f.inside;
+        // f is not used past this point: entering may grow the stack.
+        enter(child, clip, inside);
     }
-
-    setClipPlanes(clip);
-    obj->postDisplay();
-    disableClipPlanes();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadMatrixf(saved);
 }
 
 // ---- the font ----
@@ -223,9 +314,14 @@ void MenuSystem::calcFontWidths() {
             throw e;
         }
         const int cw = width / 16, ch = height / 16;
-        // A texture smaller than the grid has no cells to measure: keep the edges.
+        // A texture smaller than the grid has no cells to measure: every glyph is a whole
+        // cell, as without a font.
         if (cw <= 0 || ch <= 0) {
             glBindTexture(GL_TEXTURE_2D, 0);
+            for (auto& e : fontTex.edges) {
+                e[0] = 0.0f;
+                e[1] = 1.0f;
+            }
             return;
         }
         pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
@@ -244,12 +340,15 @@ void MenuSystem::calcFontWidths() {
                     left = 0;
                     right = std::min(9, cw);
                 } else {
-                    int L = 16, R = -1;
+                    // A pixel is lit when it has both colour and coverage: the console's
+                    // font is white everywhere with its coverage in alpha, and a font drawn
+                    // white on black gives the same edges.
+                    int L = std::max(16, cw), R = -1;
                     for (int y = r * ch; y < r * ch + ch; ++y) {
                         const unsigned char* row =
                             pixels.data() + (static_cast<size_t>(y) * width + i * cw) * 4;
                         for (int x = 0; x < cw; ++x) {
-                            if (row[x * 4] != 0) {
+                            if (row[x * 4] != 0 && row[x * 4 + 3] != 0) {
                                 L = std::min(L, x);
                                 R = std::max(R, x);
                             }

@@ -123,7 +123,8 @@ public:
 
     // Focus and capture back to none.
     void reset();
-    // clip is in the coordinates of obj's parent (for the root: window pixels).
+    // clip is in the coordinates of obj's parent (for the root: window pixels), which the
+    // walk places at the identity modelview matrix.
     void doDisplay(Object* obj, _box<2, float> clip);
     void calcFontWidths();
     // p is in the coordinates of obj's parent (for the root: window pixels, y down).

@@ -2,7 +2,9 @@
 // click that moves the focus, bringing widgets to the front, and keys to the focus.
 #include <algorithm>
 #include <cstdio>
+#include <list>
 #include <sstream>
+#include <unordered_set>
 #include <vector>
 
 #include "base/console.h"
@@ -61,8 +63,9 @@ bool MenuSystem::getInput() {
         // The ancestors from the top down; a parent chain that runs into a cycle (an
         // Object made a child of its own descendant) is cut where it repeats.
         std::vector<Object*> chain;
+        std::unordered_set<Object*> seen;
         for (Object* a = cap->parent.get(); a && a != cap; a = a->parent.get()) {
-            if (std::find(chain.begin(), chain.end(), a) != chain.end()) break;
+            if (!seen.insert(a).second) break;
             chain.push_back(a);
         }
         _vec<2, float> p = pixel;
@@ -106,62 +109,151 @@ bool MenuSystem::getInput() {
     return result;
 }
 
-int MenuSystem::processMouseEvent(Object* obj, MouseEvent event, _vec<2, float> p) {
-    if (skipCaptured && obj == activeCapture.get()) return 0;
-    p = intoChild(obj, p);
+namespace {
 
-    obj->childUnderMouse = nullptr;
-    if (Object* up = obj->parent.get()) up->childUnderMouse = obj;
-
-    int pre = obj->preMouseEvent(event, p);
-    if (pre == 1) return 0;
-    if (pre == 2) return 2;
-    if (pre != 0) reportUnknownResponse(pre, obj);
-
-    if ((event & MOUSE_LEFT_PRESSED) != 0) pressed = obj;
-
-    Object* top = root.get();
-    auto it = obj->children.begin();
-    while (it != obj->children.end()) {
-        Object* c = it->get();
-        // The root under its own descendant would make the walk endless: pass it by.
-        if (!c || c == top || (skipCaptured && c == activeCapture.get()) ||
-            !(c->pos[0] < p[0] && p[0] < c->pos[0] + c->size[0] && c->pos[1] < p[1] &&
-              p[1] < c->pos[1] + c->size[1])) {
-            ++it;
-            continue;
-        }
-
-        // The handler may remove or move entries of this list, c's own included, so the
-        // entry is found again afterwards by its address instead of trusting the iterator.
-        const gc::Pointer<Object>* entry = &*it;
-        int rc = processMouseEvent(c, event, p);
-        if (rc == 1 || rc == 2) return 1;
-        if (rc != 0) reportUnknownResponse(rc, obj);
-        if (c->occludesInput && c->getVisible()) break;
-
-        it = std::find_if(obj->children.begin(), obj->children.end(),
-                          [&](const gc::Pointer<Object>& e) { return &e == entry && e.target == c; });
-        if (it == obj->children.end()) break;
-        ++it;
-    }
-
-    return obj->mouseEvent(event, p);
+bool hits(const Object* c, const _vec<2, float>& p) {
+    return c->pos[0] < p[0] && p[0] < c->pos[0] + c->size[0] && c->pos[1] < p[1] &&
+           p[1] < c->pos[1] + c->size[1];
 }
 
-void MenuSystem::updateTopmostPriority(Object* obj) {
-    Object* top = root.get();
-    auto it = obj->children.begin();
-    while (it != obj->children.end()) {
-        Object* c = it->get();
+// One Object of the mouse dispatch that let the event in: the point in its own
+// coordinates, where its scan of the children stands, and the child being dispatched to.
+struct MouseFrame {
+    Object* obj;
+    _vec<2, float> p;
+    std::list<gc::Pointer<Object>>::iterator it;
+    // The entry of the child being dispatched to and its target, to find it again.
+    const gc::Pointer<Object>* entry;
+    Object* child;
+};
+
+}  // namespace
+
+// The dispatch descends with an explicit stack rather than recursion, so that however
+// deep a script nests its widgets the pass never runs out of call stack.
+int MenuSystem::processMouseEvent(Object* start, MouseEvent event, _vec<2, float> startP) {
+    std::vector<MouseFrame> stack;
+    Object* const top = root.get();
+
+    // Offers the event to o (p in o's parent's coordinates): true when o let it in and
+    // its frame is open, else false with o's result in *result.
+    auto enter = [&](Object* o, _vec<2, float> p, int* result) {
+        if (skipCaptured && o == activeCapture.get()) {
+            *result = 0;
+            return false;
+        }
+        p = intoChild(o, p);
+        o->childUnderMouse = nullptr;
+        if (Object* up = o->parent.get()) up->childUnderMouse = o;
+
+        int pre = o->preMouseEvent(event, p);
+        if (pre == 1) {
+            *result = 0;
+            return false;
+        }
+        if (pre == 2) {
+            *result = 2;
+            return false;
+        }
+        if (pre != 0) reportUnknownResponse(pre, o);
+        if ((event & MOUSE_LEFT_PRESSED) != 0) pressed = o;
+        stack.push_back(MouseFrame{o, p, o->children.begin(), nullptr, nullptr});
+        return true;
+    };
+
+    int result = 0;
+    if (!enter(start, startP, &result)) return result;
+    // Whether `result` is the answer of the child that the top frame dispatched to.
+    bool answered = false;
+    while (!stack.empty()) {
+        MouseFrame& f = stack.back();
+        bool scanEnds = false;
+        if (answered) {
+            answered = false;
+            const int rc = result;
+            if (rc == 1 || rc == 2) {
+                stack.pop_back();
+                result = 1;
+                answered = true;
+                continue;
+            }
+            if (rc != 0) reportUnknownResponse(rc, f.obj);
+            Object* c = f.child;
+            if (c->occludesInput && c->getVisible()) {
+                scanEnds = true;
+            } else {
+                // The handlers may have removed or moved entries of this list, c's own
+                // included, so the entry is found again by its address instead of
+                // trusting the iterator; the scan ends when it is gone.
+                const gc::Pointer<Object>* entry = f.entry;
+                f.it = std::find_if(f.obj->children.begin(), f.obj->children.end(),
+                                    [&](const gc::Pointer<Object>& e) {
+                                        return &e == entry && e.target == c;
+                                    });
+                if (f.it == f.obj->children.end())
+                    scanEnds = true;
+                else
+                    ++f.it;
+            }
+        }
+        if (!scanEnds) {
+            // The root under its own descendant would make the walk endless: pass it by.
+            while (f.it != f.obj->children.end()) {
+                Object* c = f.it->get();
+                if (c && c != top && !(skipCaptured && c == activeCapture.get()) && hits(c, f.p))
+                    break;
+                ++f.it;
+            }
+            scanEnds = f.it == f.obj->children.end();
+        }
+        if (scanEnds) {
+            Object* obj = f.obj;
+            const _vec<2, float> p = f.p;
+            stack.pop_back();
+            result = obj->mouseEvent(event, p);
+            answered = true;
+            continue;
+        }
+        f.entry = &*f.it;
+        f.child = f.it->get();
+        // f is not used past this point: entering may grow the stack.
+        const _vec<2, float> p = f.p;
+        Object* c = f.child;
+        if (!enter(c, p, &result)) answered = true;
+    }
+    return result;
+}
+
+// Walks with an explicit stack rather than recursion, for the same reason as the dispatch.
+void MenuSystem::updateTopmostPriority(Object* start) {
+    struct Frame {
+        Object* obj;
+        std::list<gc::Pointer<Object>>::iterator it;
+    };
+    std::vector<Frame> stack;
+    Object* const top = root.get();
+    stack.push_back(Frame{start, start->children.begin()});
+    while (!stack.empty()) {
+        Frame& f = stack.back();
+        if (f.it == f.obj->children.end()) {
+            stack.pop_back();
+            // The parent's entry is untouched: only the children of the frame just left,
+            // and below, were brought to the front.
+            if (!stack.empty()) ++stack.back().it;
+            continue;
+        }
+        Object* c = f.it->get();
         if (c && c->topmostPriority != 0) {
             c->topmostPriority = 0;
             setTopmost(c);
-            it = obj->children.begin();
+            f.it = f.obj->children.begin();
             continue;
         }
-        if (c && c != top) updateTopmostPriority(c);
-        ++it;
+        if (c && c != top) {
+            stack.push_back(Frame{c, c->children.begin()});
+            continue;
+        }
+        ++f.it;
     }
 }
 

@@ -169,6 +169,48 @@ TEST_F(LuaMenuTest, ChildNumChildsAndParent) {
               "");
 }
 
+TEST_F(LuaMenuTest, AMoveThatWouldMakeACycleIsRefusedAndTold) {
+    ASSERT_EQ(run("a = menu.new{class = 'Object'} b = menu.new{class = 'Object'} a:addChild(b)"), "");
+    struct Case {
+        const char* call;
+        const char* message;
+    } cases[] = {{"a:addChild(a)", "menu.addChild would create a cycle"},
+                 {"b:addChild(a)", "menu.addChild would create a cycle"},
+                 {"b:addChild(menu.root())", "menu.addChild would create a cycle"},
+                 {"a:parent(a)", "menu.parent would create a cycle"},
+                 {"a:parent(b)", "menu.parent would create a cycle"},
+                 {"menu.root():parent(b)", "menu.parent would create a cycle"}};
+    const std::string line = "tried to make an object a child of itself or of its own descendant\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(run(std::string("local n = select('#', ") + c.call + ")\n"
+                      "local r1, r2 = " + c.call + "\n"
+                      "assert(n == 2 and r1 == nil, tostring(n))\n"
+                      "assert(r2 == '" + c.message + "', r2)"),
+                  "");
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), line + line);
+        // Nothing changed.
+        EXPECT_EQ(run("assert(a:parent() == menu.root() and b:parent() == a)\n"
+                      "assert(a:numChilds() == 1 and b:numChilds() == 0)"),
+                  "");
+    }
+    EXPECT_EQ(consoleSince(), "");
+}
+
+TEST_F(LuaMenuTest, DeletingAWrapperOfNoWidgetForgetsIt) {
+    qiv::menuSys->shutdown();
+    // Without a root, root() gives a wrapper of no widget; once deleted, the next root()
+    // makes a new one instead of giving the deleted one back.
+    EXPECT_EQ(run("r = menu.root() assert(r == menu.root())\n"
+                  "menu.delete(r)\n"
+                  "local again = menu.root()\n"
+                  "assert(again ~= r, 'the deleted wrapper came back')\n"
+                  "assert(again:open() == false and again == menu.root())"),
+              "");
+    qiv::menuSys->init();
+}
+
 TEST_F(LuaMenuTest, SysSizeIsTheRootsSize) {
     EXPECT_EQ(run("local w, h = menu.sysSize() assert(w == 256 and h == 256)"), "");
     qiv::menuSys->shutdown();

@@ -192,12 +192,33 @@ TEST_F(LuaMenuTest, AHookMayDeleteItsOwnWidget) {
     EXPECT_EQ(run("assert(select('#', w:open()) == 0)"), "");
 }
 
-TEST_F(LuaMenuTest, ARaisingMetamethodOfTheFieldReadStaysInside) {
+TEST_F(LuaMenuTest, AHookLookupThatRaisesIsAFailedCall) {
+    // w has no hooks of its own, so every lookup reaches menu's raising __index.
     ASSERT_EQ(run(std::string(recorder) +
+                  "w:allowFocus(true)\n"
                   "setmetatable(menu, {__index = function(t, k) error('index ' .. k) end})"),
               "");
     pointAt(10, 20);
-    EXPECT_FALSE(inputFrame());
+    // The failed preMouseEvent lets the event in (0); the failed mouseEvent takes it (1).
+    EXPECT_TRUE(inputFrame());
+    std::string out = consoleSince();
+    EXPECT_NE(out.find(": index preMouseEvent\nstack traceback:"), std::string::npos) << out;
+    EXPECT_NE(out.find(": index mouseEvent\nstack traceback:"), std::string::npos) << out;
+    // A press focuses w (onFocus fails, reported), and a key is not trapped.
+    setButton(0, true);
+    inputFrame();
+    setButton(0, false);
+    inputFrame();
+    keyDown('a');
+    inputFrame();
+    keyUp('a');
+    EXPECT_FALSE(qiv::menuSys->keyWasTrapped());
+    out = consoleSince();
+    EXPECT_NE(out.find(": index onFocus\nstack traceback:"), std::string::npos) << out;
+    EXPECT_NE(out.find(": index doKeyPress\nstack traceback:"), std::string::npos) << out;
+    qiv::menuSys->setFocus(nullptr);
+    EXPECT_NE(consoleSince().find(": index onBlur\nstack traceback:"), std::string::npos);
+    EXPECT_EQ(lua_gettop(L), 0);
     EXPECT_EQ(run("setmetatable(menu, nil)"), "");
 }
 

@@ -258,7 +258,8 @@ TEST_F(ObjectTest, UnlinkDetachesAndSaysSoWhenTheParentDidNotKnowTheChild) {
     EXPECT_EQ(childList(p), (std::vector<qiv::Object*>{b}));
 }
 
-void addChildTo(qiv::Object* parent, qiv::Object* child) { parent->addChild(child); }
+bool added = false;
+void addChildTo(qiv::Object* parent, qiv::Object* child) { added = parent->addChild(child); }
 
 TEST_F(ObjectTest, AnObjectIsNeverPutUnderItself) {
     qiv::Object* top = kept(make());
@@ -274,7 +275,9 @@ TEST_F(ObjectTest, AnObjectIsNeverPutUnderItself) {
         qiv::Object* child;
     } cases[] = {{top, top}, {mid, mid}, {leaf, top}, {leaf, mid}, {mid, top}};
     for (const auto& c : cases) {
+        added = true;
         EXPECT_EQ(stderrOf(addChildTo, c.parent, c.child), line);
+        EXPECT_FALSE(added) << "the refusal is told to the caller";
         EXPECT_EQ(top->parent.get(), nullptr);
         EXPECT_EQ(childList(top), (std::vector<qiv::Object*>{mid}));
         EXPECT_EQ(mid->parent.get(), top);
@@ -284,6 +287,11 @@ TEST_F(ObjectTest, AnObjectIsNeverPutUnderItself) {
     }
     // The walks up end.
     EXPECT_EQ(leaf->getRelPos(nullptr), v2(0, 0));
+    // A move that makes no cycle is told as done.
+    qiv::Object* other = kept(make());
+    EXPECT_EQ(stderrOf(addChildTo, other, leaf), "");
+    EXPECT_TRUE(added);
+    EXPECT_EQ(leaf->parent.get(), other);
 }
 
 TEST_F(ObjectTest, AddChildOfNullStops) {
@@ -345,6 +353,24 @@ TEST_F(ObjectTest, TransformsComposeUpAndDownTheTree) {
     EXPECT_EQ(mat23apply(leaf->getRelInvBasis(top), above), p);
     EXPECT_EQ(mat23apply(leaf->getRelInvBasis(mid), inTop), p);
     EXPECT_EQ(mat23apply(leaf->getRelInvBasis(leaf), inMid), p);
+}
+
+TEST_F(ObjectTest, TransformsOfAChainDeeperThanTheCallStack) {
+    // 100,000 levels, each one cell right and half a cell down of its parent, at scale 1:
+    // walks up that recursed once a level would overflow the call stack.
+    const int depth = 100000;
+    qiv::Object* top = kept(make(0, 0));
+    qiv::Object* leaf = top;
+    for (int i = 0; i < depth; ++i) {
+        qiv::Object* o = make(1, 0.5f);
+        leaf->addChild(o);
+        leaf = o;
+    }
+    const v2 up(depth, depth * 0.5f);
+    EXPECT_EQ(leaf->getRelPos(nullptr), up);
+    EXPECT_EQ(mat23apply(leaf->getRelBasis(nullptr), v2(0, 0)), up);
+    EXPECT_EQ(mat23apply(leaf->getRelInvBasis(nullptr), up), v2(0, 0));
+    EXPECT_EQ(mat23apply(leaf->getRelBasis(top), v2(2, 2)), up + v2(2, 2));
 }
 
 TEST_F(ObjectTest, DefaultHandlers) {

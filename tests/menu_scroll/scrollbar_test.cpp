@@ -395,18 +395,33 @@ TEST_F(ScrollbarTest, CapturedTabKeepsItsBarAliveOutOfTheTree) {
 }
 
 TEST_F(ScrollbarTest, TabOfABarWithoutTravelIgnoresTheDrag) {
-    // Length 3 leaves the tab no cell to move through.
-    Scrollbar* b = bar(v2(2, 3), 3, true, 0, 100, 50);
-    pointAt(3.5f, 3.5f);
-    frame();
-    leftButton(true);
-    frame();
-    ASSERT_EQ(qiv::menuSys->getCapture(), b->getScrollTab());
-    pointAt(5.5f, 3.5f);
-    frame();
-    EXPECT_EQ(b->getSliderPos(), 50.0f);
-    leftButton(false);
-    frame();
+    // Length 3 leaves the tab no cell to move through; length 2 less than none, where the
+    // drag would throw the value to the far end. Each bar's tab is pressed where it
+    // stands, then dragged two cells one way and four the other.
+    const struct {
+        float length, tabCell;
+    } cases[] = {{3, 1.0f}, {2, 0.5f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        Scrollbar* b = bar(v2(2, 3), c.length, true, 0, 100, 50);
+        ASSERT_EQ(tabPos(b)[0], c.tabCell);
+        const float x = 2 + c.tabCell + 0.25f;
+        pointAt(x, 3.5f);
+        frame();
+        leftButton(true);
+        frame();
+        ASSERT_EQ(qiv::menuSys->getCapture(), b->getScrollTab());
+        pointAt(x - 2, 3.5f);
+        frame();
+        EXPECT_EQ(b->getSliderPos(), 50.0f);
+        pointAt(x + 2, 3.5f);
+        frame();
+        EXPECT_EQ(b->getSliderPos(), 50.0f);
+        leftButton(false);
+        frame();
+        EXPECT_EQ(qiv::menuSys->getCapture(), nullptr);
+        b->unlinkFromParent();
+    }
 }
 
 TEST_F(ScrollbarTest, DrawsTheBarAndTheTabWhereTheValueIs) {

@@ -5,6 +5,8 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+
 #include "base/console.h"
 #include "base/cvar.h"
 #include "gui_rig.h"
@@ -107,6 +109,27 @@ TEST_F(MenuDraw, DeepTreesKeepTheirPlaceAndTheMatrixStack) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+TEST_F(MenuDraw, AChainDeeperThanTheCallStackDraws) {
+    // 100,000 levels, each the only child of the one above: a walk that recursed once a
+    // level would overflow the call stack. Only the bottom one paints.
+    const int depth = 100000;
+    qiv::Object* parent = root;
+    for (int i = 0; i < depth; ++i) {
+        qiv::Object* o = new qiv::Object(V(i == 0 ? 100 : 0, i == 0 ? 60 : 0), V(50, 50));
+        o->setBackgroundColor(i == depth - 1 ? green : 0);
+        o->setBorderColor(0);
+        parent->addChild(o);
+        parent = o;
+    }
+    std::vector<unsigned char> px = mt::drawFrame();
+    EXPECT_EQ(static_cast<int>(qiv::menuCount), depth + 1);
+    EXPECT_EQ(pixelAt(px, 99, 80), black);
+    EXPECT_EQ(pixelAt(px, 101, 61), green);
+    EXPECT_EQ(pixelAt(px, 148, 108), green);
+    EXPECT_EQ(pixelAt(px, 151, 80), black);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(MenuDraw, FrontSiblingIsDrawnOnTop) {
     box(root, 10, 100, 50, 50, blue);  // added first: the front
     box(root, 30, 120, 50, 50, red);
@@ -193,6 +216,30 @@ TEST_F(MenuDraw, TextUsesTheConsoleFontAndIsClippedToItsObject) {
     EXPECT_LT(inside, 40 * 16);  // glyph shapes, not solid cells
     EXPECT_EQ(litRed(px, 60, 90, 200, 130), 0);
     EXPECT_EQ(litRed(px, 20, 116, 60, 130), 0);
+}
+
+TEST_F(MenuDraw, TextInTheShippedFontIsProportional) {
+    // Three dots and three capitals, each followed by a bar, in 16-pixel cells: the bar
+    // after the dots stands well left of the bar after the capitals.
+    Probe* dots = box(root, 10, 100, 200, 16, 0);
+    dots->setText("...|");
+    dots->setFontSize(V(16, 16));
+    Probe* caps = box(root, 10, 140, 200, 16, 0);
+    caps->setText("AAA|");
+    caps->setFontSize(V(16, 16));
+    std::vector<unsigned char> px = mt::drawFrame();
+    // The rightmost lit column of a line is the bar's.
+    auto lastLitColumn = [&](int y0) {
+        int last = -1;
+        for (int y = y0; y < y0 + 16; ++y)
+            for (int x = 10; x < 210; ++x)
+                if ((pixelAt(px, x, y) & 0xff) > 64) last = std::max(last, x);
+        return last;
+    };
+    const int afterDots = lastLitColumn(100), afterCaps = lastLitColumn(140);
+    ASSERT_GT(afterDots, 10);
+    ASSERT_GT(afterCaps, 10);
+    EXPECT_LT(afterDots, afterCaps - 16) << "the dots take far less room than the capitals";
 }
 
 TEST_F(MenuDraw, RootFollowsTheWindowAtTheNextDisplay) {

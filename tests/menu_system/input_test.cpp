@@ -460,3 +460,42 @@ TEST_F(MenuInput, RootHungUnderItsOwnDescendantDoesNotLoopForever) {
     EXPECT_EQ(static_cast<int>(qiv::menuCount), 2);
     root->unlinkFromParent();
 }
+
+TEST_F(MenuInput, AChainDeeperThanTheCallStackTakesInput) {
+    // 100,000 levels, each the only child of the one above, over the window's top-left
+    // corner: a dispatch or a bringing to the front that recursed once a level would
+    // overflow the call stack.
+    const int depth = 100000;
+    qiv::Object* parent = root;
+    for (int i = 0; i < depth; ++i) {
+        qiv::Object* o = new qiv::Object(V(0, 0), V(100, 100));
+        parent->addChild(o);
+        parent = o;
+    }
+    Probe* a = add(parent, "a", 10, 10, 20, 20);
+    Probe* b = add(parent, "b", 10, 10, 20, 20);
+    a->mouseResult = 1;
+    b->setTopmostPriority(1);
+    // The press goes to a, the front one, which takes it and the focus; b then comes to
+    // the front.
+    mt::pointAt(15, 15);
+    mt::setButton(0, true);
+    EXPECT_TRUE(mt::inputFrame());
+    EXPECT_EQ(takeEvents(), "a.pre a.mouse a.focus");
+    EXPECT_EQ(parent->indexOfChild(b), 0);
+    EXPECT_EQ(b->getTopmostPriority(), 0);
+    // Now b is offered the release first; it lets it pass to a. Then a captures the
+    // pointer, which reaches it through all its ancestors.
+    mt::setButton(0, false);
+    EXPECT_TRUE(mt::inputFrame());
+    EXPECT_EQ(takeEvents(), "b.pre b.mouse a.pre a.mouse");
+    qiv::menuSys->setCapture(a);
+    mt::inputFrame();
+    takeEvents();
+    mt::pointAt(12, 13);
+    EXPECT_TRUE(mt::inputFrame());
+    EXPECT_EQ(takeEvents(), "a.pre a.mouse");
+    EXPECT_EQ(a->lastMouse, V(2, 3));
+    qiv::menuSys->clearCapture();
+    mt::inputFrame();
+}

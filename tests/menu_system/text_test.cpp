@@ -1,11 +1,12 @@
 // Text layout and the GUI font: glyph edges measured from the console's font texture and
-// from a texture made here, the layout rules (breaks, wrapping at blanks, the cut at the
+// from textures made here, the layout rules (breaks, wrapping at blanks, the cut at the
 // bounds, the measured trailing blank) and text drawn where it was measured.
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "base/console.h"
@@ -26,29 +27,67 @@ protected:
         qiv::g_menuSys.calcFontWidths();
     }
     static float edge(int c, int side) { return qiv::fontTex.edges[(c - 32) % 192][side]; }
+    static float advance(int c) { return edge(c, 1) - edge(c, 0); }
 };
 
-// A 256 x 256 font of 16-pixel cells with a few glyphs lit in the red byte only (alpha
-// everywhere), so measuring must look at red.
+// A font texture of size x size pixels (cells of size / 16) with alpha everywhere, in which
+// a glyph is lit in the red byte over rows 2 to cell - 3 of its cell, so that measuring
+// must look at red; its alpha may be taken away again column by column.
+struct FontPixels {
+    explicit FontPixels(int size_) : size(size_), cell(size_ / 16), px(size_t(size_) * size_ * 4, 0) {
+        for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;
+    }
+    unsigned char* at(int c, int x, int y) {
+        const int col = c % 16, row = c / 16 - 2;
+        return &px[(size_t(row * cell + y) * size + col * cell + x) * 4];
+    }
+    void red(int c, int x0, int x1) {
+        for (int y = 2; y < cell - 2; ++y)
+            for (int x = x0; x <= x1; ++x) at(c, x, y)[0] = 255;
+    }
+    void noAlpha(int c, int x0, int x1) {
+        for (int y = 0; y < cell; ++y)
+            for (int x = x0; x <= x1; ++x) at(c, x, y)[3] = 0;
+    }
+    GLuint upload() const {
+        GLuint t = 0;
+        glGenTextures(1, &t);
+        glBindTexture(GL_TEXTURE_2D, t);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        glBindTexture(GL_TEXTURE_2D, 0);
+        return t;
+    }
+
+    int size, cell;
+    std::vector<unsigned char> px;
+};
+
+// A 256 x 256 font of 16-pixel cells with a few glyphs lit.
 GLuint makeFont() {
-    std::vector<unsigned char> px(256 * 256 * 4, 0);
-    auto lit = [&](int c, int x0, int x1) {
-        int col = c % 16, row = c / 16 - 2;
-        for (int y = row * 16 + 2; y < row * 16 + 14; ++y)
-            for (int x = x0; x <= x1; ++x) px[((size_t)y * 256 + col * 16 + x) * 4] = 255;
-    };
-    for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;
-    lit('A', 3, 8);
-    lit('B', 0, 15);
-    lit('0', 5, 6);
-    lit(' ', 0, 15);  // the blank's cell is never scanned
-    GLuint t = 0;
-    glGenTextures(1, &t);
-    glBindTexture(GL_TEXTURE_2D, t);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 256, 256, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-    glBindTexture(GL_TEXTURE_2D, 0);
-    return t;
+    FontPixels f(256);
+    f.red('A', 3, 8);
+    f.red('B', 0, 15);
+    f.red('0', 5, 6);
+    f.red(' ', 0, 15);  // the blank's cell is never scanned
+    // White over the whole cell, covered only in columns 4 to 6: a font drawn as the
+    // console's is, with its coverage in alpha.
+    f.red('C', 0, 15);
+    f.noAlpha('C', 0, 3);
+    f.noAlpha('C', 7, 15);
+    // Red in columns 2 to 12 but covered only from 9 on.
+    f.red('D', 2, 12);
+    f.noAlpha('D', 2, 8);
+    return f.upload();
+}
+
+// Measures the font of texture t as init does, then deletes t.
+void measure(GLuint t) {
+    GLuint saved = con.font.id;
+    con.font.id = t;
+    qiv::menuSys->init();
+    con.font.id = saved;
+    glDeleteTextures(1, &t);
 }
 }  // namespace
 
@@ -83,28 +122,36 @@ TEST_F(MenuText, Layout) {
     EXPECT_EQ(qiv::menuTextSize(std::string("ab"), big, V(2, 2)), V(6, 2));
 }
 
-TEST_F(MenuText, ConsoleFontBlankIsNineSixteenthsOfACell) {
+TEST_F(MenuText, ShippedFontMeasuresProportionalGlyphs) {
     ASSERT_EQ(qiv::fontTex.texture, static_cast<int>(con.font.id));
     ASSERT_NE(qiv::fontTex.texture, 0);
     EXPECT_EQ(edge(' ', 0), 0.0f);
     EXPECT_EQ(edge(' ', 1), 9.0f / 16);
     EXPECT_EQ(qiv::menuTextSize("", V(100, 100), V(1, 1)), V(9.0f / 16, 1));
-    // The console font is white in every cell (its coverage is in alpha), so measured by
-    // the red byte every other glyph is a full cell.
-    EXPECT_EQ(qiv::menuTextSize("ab cd", V(100, 100), V(16, 16)), V(64 + 18, 16));
+    // The console font is white in every pixel with its coverage in alpha: measured by the
+    // pixels it covers, a dot is far narrower than a capital and i narrower than M.
+    EXPECT_LT(advance('.'), 0.5f * advance('A'));
+    EXPECT_LT(advance('i'), advance('M'));
+    EXPECT_LT(advance('A'), 1.0f);
+    EXPECT_LT(qiv::menuTextSize("...", V(100, 100), V(16, 16))[0],
+              qiv::menuTextSize("AAA", V(100, 100), V(16, 16))[0] - 16);
+    // No cell measures empty: every glyph moves the pen on, the boxes of the codes that
+    // have none (127 to 159) included, and the no-break space as far as the blank.
+    for (int c = 33; c < 224; ++c) EXPECT_GT(advance(c), 0.0f) << c;
+    EXPECT_GT(advance(127), 0.5f);
+    EXPECT_EQ(advance(160), 9.0f / 16);
 }
 
-TEST_F(MenuText, EdgesMeasuredFromTheRedByte) {
-    GLuint font = makeFont();
-    GLuint saved = con.font.id;
-    con.font.id = font;
-    qiv::menuSys->init();
-    con.font.id = saved;
-    EXPECT_EQ(qiv::fontTex.texture, static_cast<int>(font));
+TEST_F(MenuText, EdgesMeasuredFromPixelsLitInRedAndAlpha) {
+    measure(makeFont());
     EXPECT_EQ(edge('A', 0), 2.0f / 16);  // lit 3..8: one pixel of margin left, two right
     EXPECT_EQ(edge('A', 1), 10.0f / 16);
     EXPECT_EQ(edge('B', 0), 0.0f);
     EXPECT_EQ(edge('B', 1), 1.0f);
+    EXPECT_EQ(edge('C', 0), 3.0f / 16);  // red everywhere, alpha in 4..6 only
+    EXPECT_EQ(edge('C', 1), 8.0f / 16);
+    EXPECT_EQ(edge('D', 0), 8.0f / 16);  // red in 2..12, alpha from 9 on
+    EXPECT_EQ(edge('D', 1), 14.0f / 16);
     EXPECT_EQ(edge(' ', 0), 0.0f);
     EXPECT_EQ(edge(' ', 1), 9.0f / 16);
     EXPECT_EQ(edge('!', 0), 15.0f / 16);  // nothing lit: a negative advance
@@ -114,7 +161,46 @@ TEST_F(MenuText, EdgesMeasuredFromTheRedByte) {
               V(4, 16));
     EXPECT_EQ(qiv::doMenuDisplayText(V(0, 0), V(100, 100), "0", 0, V(16, 16), false), V(4, 16));
     EXPECT_EQ(qiv::menuTextSize("AB", V(100, 100), V(16, 16)), V(8 + 16 + 9, 16));
-    glDeleteTextures(1, &font);
+}
+
+TEST_F(MenuText, CellsWiderThanSixteenPixels) {
+    // A 512-pixel font: 32-pixel cells, whose scan must start past column 31.
+    FontPixels f(512);
+    f.red('A', 20, 25);
+    f.red('B', 0, 31);
+    measure(f.upload());
+    EXPECT_EQ(edge('A', 0), 19.0f / 32);
+    EXPECT_EQ(edge('A', 1), 27.0f / 32);
+    EXPECT_EQ(edge('B', 0), 0.0f);
+    EXPECT_EQ(edge('B', 1), 1.0f);
+    EXPECT_EQ(edge('!', 0), 31.0f / 32);  // nothing lit
+    EXPECT_EQ(edge('!', 1), 1.0f / 32);
+    EXPECT_EQ(edge(' ', 1), 9.0f / 32);
+}
+
+TEST_F(MenuText, CellsOfNoWidthOrHeightGiveWholeCells) {
+    // 8 x 8, 8 x 256 and 256 x 8 pixels: cells 0 pixels wide or high have nothing to
+    // measure, and every glyph is a whole cell, as without a font, whatever the font
+    // measured before gave.
+    const int sizes[][2] = {{8, 8}, {8, 256}, {256, 8}};
+    for (const auto& wh : sizes) {
+        SCOPED_TRACE(std::to_string(wh[0]) + " x " + std::to_string(wh[1]));
+        measure(makeFont());
+        ASSERT_EQ(edge('A', 0), 2.0f / 16);
+        std::vector<unsigned char> px(size_t(wh[0]) * wh[1] * 4, 255);
+        GLuint t = 0;
+        glGenTextures(1, &t);
+        glBindTexture(GL_TEXTURE_2D, t);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, wh[0], wh[1], 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        glBindTexture(GL_TEXTURE_2D, 0);
+        measure(t);
+        for (int c : {' ', 'A', '!', 'B'}) {
+            EXPECT_EQ(edge(c, 0), 0.0f) << c;
+            EXPECT_EQ(edge(c, 1), 1.0f) << c;
+        }
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
 }
 
 TEST_F(MenuText, PendingErrorIsReportedAndMeasuringGoesOn) {

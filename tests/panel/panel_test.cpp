@@ -4,7 +4,11 @@
 
 #include <GL/gl.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
 
 #include "menu/scrollarea.h"
 #include "menu/sys.h"
@@ -22,6 +26,12 @@ using namespace panel;
 typedef _vec<2, float> V2;
 
 namespace {
+
+int countOf(const std::string& hay, const std::string& needle) {
+    int n = 0;
+    for (size_t at = hay.find(needle); at != std::string::npos; at = hay.find(needle, at + 1)) ++n;
+    return n;
+}
 
 TEST_F(PanelTest, PublishesGuiAndTheMenuModuleTable) {
     const char* fns[] = {"checkbox", "button", "slider", "basis", "tex2D", "color"};
@@ -125,9 +135,11 @@ TEST_F(PanelTest, ButtonCallsItsGlobalFunctionAtEachPress) {
     clearConsole();
     for (int i = 0; i < 3; ++i) click(pageX(2.3f), pageY(4.2f + 0.5f));
     EXPECT_EQ(lua_gettop(state()), top) << "repeated failing presses leave the stack as it was";
+    // Each failure is the message with its traceback, and nothing more.
     std::string out = consoleText();
-    EXPECT_NE(out.find("button broke"), std::string::npos) << out;
-    EXPECT_NE(out.find("stack traceback"), std::string::npos) << out;
+    EXPECT_EQ(countOf(out, ": button broke\nstack traceback:\n"), 3) << out;
+    EXPECT_EQ(out.find("MyMenuButton"), std::string::npos) << out;
+    EXPECT_EQ(out.find("lua_pcall"), std::string::npos) << out;
     // The panel goes on: the first button still works.
     click(pageX(2.3f), pageY(1.5f));
     EXPECT_EQ(number("presses"), 22);
@@ -189,6 +201,41 @@ TEST_F(PanelTest, SliderKeepsBarFieldAndGlobalInStep) {
     // Non-numbers read as 0.
     run("zelvo.gui.slider('z', 'x', {}, 'y')");
     EXPECT_EQ(number("z"), 0);
+}
+
+TEST_F(PanelTest, SliderFieldTextThatReadsAsNaNIsNotANumber) {
+    run("zelvo.gui.slider('s', -10, 5, 10)");
+    std::vector<qiv::Object*> r = rows();
+    ASSERT_EQ(r.size(), 3u);
+    qiv::Scrollbar* bar = dynamic_cast<qiv::Scrollbar*>(r[1]);
+    qiv::TextField* field = dynamic_cast<qiv::TextField*>(r[2]);
+    ASSERT_TRUE(bar && field);
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* typed;
+        double global;
+        const char* shown;
+        float bar;
+    } cases[] = {{"nan", 0, "0", 0},     {"-nan", 0, "0", 0},          {"NaN(1)", 0, "0", 0},
+                 {"inf", inf, "inf", 10}, {"-inf", -inf, "-inf", -10}, {"x", 0, "0", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        // Start from 5 each time, so that every case changes the value.
+        bar->setSliderPos(5, false);
+        click(pageX(2.0f + 5.0f), pageY(3.2f + 0.5f));
+        ASSERT_EQ(qiv::g_menuSys.focus.get(), field);
+        type(std::vector<int>(8, Key::BACKSPACE));
+        frame();
+        std::vector<int> keys(c.typed, c.typed + std::strlen(c.typed));
+        keys.push_back(Key::RETURN);
+        for (int k : keys) {
+            type({k});
+            frame();
+        }
+        EXPECT_EQ(number("s"), c.global);
+        EXPECT_EQ(field->getText(), c.shown);
+        EXPECT_EQ(bar->getSliderPos(), c.bar);
+    }
 }
 
 TEST_F(PanelTest, ColorWheelPicksHueAndSaturation) {
@@ -399,31 +446,44 @@ TEST_F(PanelTest, RowFunctionsReportMissingArguments) {
     EXPECT_EQ(eval("_G['12']"), "true");
 }
 
-TEST_F(PanelTest, RowFromAScriptThreadBindsThatThread) {
-    run("tcb = nil; zelvo.thread.fork(function() zelvo.gui.checkbox('tcb') end)");
+TEST_F(PanelTest, RowFromAScriptThreadBindsTheMainState) {
+    run("tcb = nil; release = false\n"
+        "zelvo.thread.fork(function()\n"
+        "  zelvo.gui.checkbox('tcb')\n"
+        "  while not release do zelvo.thread.sleep(0.01) end\n"
+        "  threadEnded = true\n"
+        "end)");
     for (int i = 0; i < 3 && rows().empty(); ++i) frame();
     ASSERT_EQ(rows().size(), 1u);
     MyMenuCheckBox* box = dynamic_cast<MyMenuCheckBox*>(rows()[0]);
     ASSERT_NE(box, nullptr);
-    EXPECT_NE(box->L, state()) << "bound to the thread's own Lua state";
+    EXPECT_EQ(box->L, state()) << "bound to the main state, never to the suspended thread";
     EXPECT_EQ(eval("tcb"), "false");
-    // The thread shares the global table, so the widget's writes reach the same global.
+    // The main state shares the thread's global table: the widget's writes reach it.
     click(pageX(2.3f), pageY(1.5f));
     EXPECT_EQ(eval("tcb"), "true");
+    run("release = true");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (eval("threadEnded") != "true" && std::chrono::steady_clock::now() < deadline) frame();
+    EXPECT_EQ(eval("threadEnded"), "true");
 }
 
-TEST_F(PanelTest, RowFromACoroutineKeepsThatCoroutineAlive) {
-    // The widget calls into the coroutine it was made from long after the script let go
-    // of it: the coroutine must outlive every collection.
+TEST_F(PanelTest, RowFromACoroutineBindsTheMainStateAndLetsTheCoroutineGo) {
+    // Nothing keeps the coroutine once the script lets go of it; the widget never needs it.
     run("ccb = nil; seen = setmetatable({}, {__mode = 'k'})\n"
-        "local co = coroutine.create(function() zelvo.gui.checkbox('ccb') end)\n"
+        "local co = coroutine.create(function() zelvo.gui.checkbox('ccb') zelvo.gui.button('pressMe') end)\n"
         "seen[co] = true; assert(coroutine.resume(co))");
     run("collectgarbage('collect'); collectgarbage('collect')");
-    EXPECT_EQ(number("(function() local n = 0 for _ in pairs(seen) do n = n + 1 end return n end)()"), 1);
-    ASSERT_EQ(rows().size(), 1u);
+    EXPECT_EQ(number("(function() local n = 0 for _ in pairs(seen) do n = n + 1 end return n end)()"), 0);
+    ASSERT_EQ(rows().size(), 2u);
+    EXPECT_EQ(dynamic_cast<MyMenuCheckBox*>(rows()[0])->L, state());
+    EXPECT_EQ(dynamic_cast<MyMenuButton*>(rows()[1])->L, state());
     EXPECT_EQ(eval("ccb"), "false");
     click(pageX(2.3f), pageY(1.5f));
     EXPECT_EQ(eval("ccb"), "true");
+    run("pressed = 0 function pressMe() pressed = pressed + 1 end");
+    click(pageX(2.3f), pageY(2.6f + 0.5f));
+    EXPECT_EQ(number("pressed"), 1);
 }
 
 TEST_F(PanelTest, EscapeShowsAndHidesTheWholeGuiWhileSpecialKeysAreAllowed) {

@@ -209,6 +209,11 @@ public:
 
 }  // namespace
 
+void MenuFactory::forgetMetatables() {
+    for (auto& entry : allocators)
+        if (auto* bar = dynamic_cast<MenuScrollbarAllocator*>(entry.second)) bar->metatableRef = -1;
+}
+
 void MenuFactory::init(lua_State* L) {
     // The Lua work comes first, while this frame owns nothing a long jump could skip.
     int horzRef = luaCreateNewMetatableRef(L, scrollbarFuncs, menuRef);
@@ -250,6 +255,39 @@ bool menuFactoryCreate(const char* name, int* metatableRef, qiv::Object** obj) n
 
 // ---------------------------------------------------------------------------------------
 
+// ---------------------------------------------------------------------------------------
+// The references belong to the state of the last luaopen_menu. Each open leaves in that
+// state's registry a userdata with a finaliser, which runs when the state is closed (Lua
+// finalises every userdata then): when it is the latest open's, the references are set
+// to -1, so nothing later takes their numbers to a registry they never belonged to.
+
+namespace {
+unsigned int openGeneration = 0;
+
+void forgetReferences() {
+    menuRef = -1;
+    menuBindings_objMapRef = -1;
+    factory.forgetMetatables();
+}
+
+int closingStateSentinel(lua_State* L) {
+    const unsigned int* generation = static_cast<const unsigned int*>(lua_touserdata(L, 1));
+    if (generation && *generation == openGeneration) forgetReferences();
+    return 0;
+}
+
+void leaveSentinel(lua_State* L) {
+    unsigned int* generation =
+        static_cast<unsigned int*>(lua_newuserdata(L, sizeof(unsigned int)));
+    *generation = ++openGeneration;
+    lua_createtable(L, 0, 1);
+    lua_pushcfunction(L, closingStateSentinel);
+    lua_setfield(L, -2, "__gc");
+    lua_setmetatable(L, -2);
+    luaL_ref(L, LUA_REGISTRYINDEX);
+}
+}  // namespace
+
 extern "C" int luaopen_menu(lua_State* L) {
     menuRef = luaCreateNewMetatableRef(L, menuFuncs, 0);
     lua_getfield(L, -1, "delete");
@@ -257,6 +295,7 @@ extern "C" int luaopen_menu(lua_State* L) {
     lua_newtable(L);
     menuBindings_objMapRef = luaL_ref(L, LUA_REGISTRYINDEX);
     factory.init(L);
+    leaveSentinel(L);
     return 1;
 }
 

@@ -317,10 +317,11 @@ int PF_menu_delete(lua_State* L) {
     gc::GlobalPointer<qiv::Object>** slot = nullptr;
     Resolved r = resolve(L, &obj, &slot);
     if (r == NoHandle) return 0;
-    if (r == Found) {
-        guarded("PF_menu_delete", [&] { obj->unlinkFromParent(); });
-        menuForgetWrapper(L, obj);
-    }
+    // A handle without an object (a wrapper made while there was no root) is entered in
+    // the object map under the null address: that entry goes too, or the next lookup of
+    // no object would give this deleted wrapper back.
+    if (r == Found) guarded("PF_menu_delete", [&] { obj->unlinkFromParent(); });
+    menuForgetWrapper(L, r == Found ? obj : nullptr);
     menuFreeHandle(slot);
     lua_pushliteral(L, "_ptr");
     lua_pushlightuserdata(L, nullptr);
@@ -354,7 +355,13 @@ int PF_menu_addChild(lua_State* L) {
         return 2;
     }
     qiv::Object* child = (*childSlot)->get();
-    if (child) guarded("PF_menu_addChild", [&] { obj->addChild(child); });
+    bool cycle = false;
+    if (child) guarded("PF_menu_addChild", [&] { cycle = !obj->addChild(child); });
+    if (cycle) {
+        lua_pushnil(L);
+        lua_pushliteral(L, "menu.addChild would create a cycle");
+        return 2;
+    }
     return 0;
 }
 
@@ -405,8 +412,14 @@ int PF_menu_parent(lua_State* L) {
             lua_pushliteral(L, "menu.parent got a nil parent");
             return 2;
         }
+        bool cycle = false;
         if (qiv::Object* np = (*parentSlot)->get())
-            guarded("PF_menu_parent", [&] { np->addChild(obj); });
+            guarded("PF_menu_parent", [&] { cycle = !np->addChild(obj); });
+        if (cycle) {
+            lua_pushnil(L);
+            lua_pushliteral(L, "menu.parent would create a cycle");
+            return 2;
+        }
     }
     if (!previous) return 0;
     menuPushWrapper(L, previous);

@@ -29,9 +29,15 @@ struct HookCall {
     bool truth;
 };
 
-// Runs inside lua_cpcall, so that even a failed allocation or a raising metamethod of
-// the wrapper's field read stays inside the protected call. The hook itself runs under
-// menu_luaSafeCall, which reports its error with the traceback.
+// wrapper[name] with an ordinary read, which may run a metamethod.
+int readHookField(lua_State* L) {
+    lua_gettable(L, 1);
+    return 1;
+}
+
+// Runs inside lua_cpcall, so that even a failed allocation stays inside the protected
+// call. The field read and the hook itself run under menu_luaSafeCall, which reports an
+// error with the traceback: a lookup that raises is a failed call.
 int callHook(lua_State* L) {
     HookCall* c = static_cast<HookCall*>(lua_touserdata(L, 1));
     lua_settop(L, 0);
@@ -41,7 +47,13 @@ int callHook(lua_State* L) {
     lua_rawget(L, 1);
     if (!lua_istable(L, 2)) return 0;
     // An ordinary read: a hook stored in zelvo.menu serves every wrapper without one.
-    lua_getfield(L, 2, c->name);
+    lua_pushcfunction(L, readHookField);
+    lua_pushvalue(L, 2);
+    lua_pushstring(L, c->name);
+    if (!menu_luaSafeCall(L, 2, 1)) {
+        c->outcome = HookFailed;
+        return 0;
+    }
     if (!lua_isfunction(L, 3)) return 0;
     lua_pushvalue(L, 2);
     for (int i = 0; i < c->nargs; ++i) lua_pushnumber(L, c->args[i]);

@@ -12,7 +12,8 @@
 
 extern "C" {
 // Builds the menu metatable (left on the stack, returns 1), a new object map and the
-// factory's allocators in L; the module then works with L's tables.
+// factory's allocators in L; the module then works with L's tables until L is closed,
+// when every reference becomes -1.
 int luaopen_menu(lua_State* L);
 // Releases the two registry references of the last luaopen_menu; returns 0.
 int luaclose_menu(lua_State* L);
@@ -47,6 +48,8 @@ public:
     // A new widget of type name, or null when the name is unknown (then metatableRef is
     // left alone). May throw std::bad_alloc.
     qiv::Object* create(const char* name, int* metatableRef);
+    // The scroll-bar allocators' metatable references become -1 (their state is closed).
+    void forgetMetatables();
 
     std::map<std::string, MenuAllocator*> allocators;
 };
