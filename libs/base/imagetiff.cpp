@@ -83,7 +83,7 @@ void unpremultiply(unsigned char* p, size_t count) {
 // put routines its own TIFFRGBAImage pointer, which is the first member here.
 struct Reader {
     TIFFRGBAImage img;
-    uint32_t* raster;      // what libtiff works out its destinations from
+    uint32_t* raster;      // the base libtiff works out its destinations from
     unsigned char* rgb;    // three bytes a pixel, at the raster's address
     size_t count;          // pixels
 };
@@ -92,11 +92,13 @@ struct Reader {
 // image. libtiff gives the destination as a pointer into a raster of 32-bit pixels and
 // the step to the next row (`toskew`, pixels past the end of this row's run); the same
 // pixel index times three is the place in the image. Strips, clipped tiles and vertical
-// flips all come out of those two numbers.
+// flips all come out of those two numbers. The image is only three quarters of the
+// raster libtiff counts in, so its pointer is taken as a number: nothing is ever read or
+// written through it.
 void putRgb8(TIFFRGBAImage* img, uint32_t* cp, uint32_t, uint32_t, uint32_t w, uint32_t h,
              int32_t fromskew, int32_t toskew, unsigned char* pp) {
     Reader* r = reinterpret_cast<Reader*>(img);
-    ptrdiff_t at = cp - r->raster;
+    ptrdiff_t at = ptrdiff_t(uintptr_t(cp) - uintptr_t(r->raster)) / ptrdiff_t(sizeof *cp);
     // Three samples a pixel: a row of samples is a row of image bytes.
     const size_t run = size_t(w) * 3;
     const ptrdiff_t skip = ptrdiff_t(fromskew) * 3;
@@ -199,10 +201,15 @@ unsigned char* readImage(TIFF* tif, uint32_t& w, uint32_t& h, bool rgb) {
         img.put.contig = putRgbaStraight8;
 
     r.count = static_cast<size_t>(w) * h;
-    // At four bytes a pixel even for the three-byte image: libtiff works out every
-    // destination as an address in a raster of 32-bit pixels, which must stay inside
-    // the block; only the first three quarters are written, and the rest is given back.
-    unsigned char* pixels = static_cast<unsigned char*>(malloc(r.count * 4));
+    // The three-byte image gets exactly its own size, though libtiff counts its
+    // destinations in a raster of 32-bit pixels from this address: with our put routine
+    // libtiff writes nothing there itself (the orientations it mirrors afterwards keep its
+    // own routine), and putRgb8 turns each destination back into a pixel index. A block
+    // of the final size matters beyond the quarter it saves: the C library hands large
+    // blocks out as fresh pages, each faulted in on first write, and only keeps freed
+    // memory for blocks of the sizes it has seen come back, so a four-byte block given
+    // back as three bytes a pixel is fresh pages on every load.
+    unsigned char* pixels = static_cast<unsigned char*>(malloc(r.count * (straightRgb ? 3 : 4)));
     r.raster = reinterpret_cast<uint32_t*>(pixels);
     r.rgb = pixels;
     // A read that succeeds has written every pixel; one that fails gives no image.
@@ -212,10 +219,7 @@ unsigned char* readImage(TIFF* tif, uint32_t& w, uint32_t& h, bool rgb) {
         free(pixels);
         return nullptr;  // " failed to alloc imgdata buffer " or " failed to read ..."
     }
-    if (straightRgb) {
-        if (unsigned char* fit = static_cast<unsigned char*>(realloc(pixels, r.count * 3)))
-            pixels = fit;
-    } else {
+    if (!straightRgb) {
         rasterToBytes(pixels, r.count);
         if (premultiplied)
             unpremultiply(pixels, r.count);
