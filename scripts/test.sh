@@ -12,9 +12,9 @@ if [ -z "${ZELVO_IN_XVFB:-}" ]; then
 fi
 
 set -e
-"$root/scripts/build.sh" "$out/build" -DZELVO_TESTS=ON -DZELVO_BENCH=ON
-"$root/scripts/build.sh" "$out/build-asan" -DZELVO_TESTS=ON -DZELVO_SANITIZE=ON -DZELVO_BENCH=OFF
-CC=clang CXX=clang++ "$root/scripts/build.sh" "$out/build-fuzz" -DZELVO_FUZZ=ON
+"$root/scripts/build.sh" "$out/build" -DZELVO_TESTS=ON -DZELVO_BENCH=ON -DZELVO_WERROR=ON
+"$root/scripts/build.sh" "$out/build-asan" -DZELVO_TESTS=ON -DZELVO_SANITIZE=ON -DZELVO_BENCH=OFF -DZELVO_WERROR=ON
+CC=clang CXX=clang++ "$root/scripts/build.sh" "$out/build-fuzz" -DZELVO_FUZZ=ON -DZELVO_WERROR=ON
 set +e
 
 passed=0; failed=0
