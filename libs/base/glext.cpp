@@ -6,7 +6,7 @@
 #include <cstdarg>
 #include <cstring>
 
-#include "osxsystem/system.h"
+#include "system/system.h"
 
 bool found_GL_ARB_multitexture = false;
 bool found_GL_EXT_framebuffer_object = false;

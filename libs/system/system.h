@@ -46,3 +46,7 @@ extern ISystem sys;
 // called first by the module entry and by host programs. Calling it again changes
 // nothing.
 void sysBindSingletons();
+
+// The address of an OpenGL entry point by name, or null when no library defines it;
+// defined by the desktop system.
+void* sysGLGetProcAddress(const char* name);

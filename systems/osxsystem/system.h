@@ -59,6 +59,3 @@ int KeyboardModifierEventHandler(WinHandlerCall* next, WinEvent* event, void* us
 int MouseEventHandler(WinHandlerCall* next, WinEvent* event, void* userData);
 int MouseWheelEventHandler(WinHandlerCall* next, WinEvent* event, void* userData);
 int WindowEventHandler(WinHandlerCall* next, WinEvent* event, void* userData);
-
-// The address of an OpenGL entry point by name, or null when no library defines it.
-void* sysGLGetProcAddress(const char* name);
