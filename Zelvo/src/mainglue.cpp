@@ -4,7 +4,7 @@
 
 #include <strings.h>
 
-#include "luahelpers.h"
+#include "lua/luahelpers.h"
 #include "system/display.h"
 #include "system/keyboard.h"
 #include "system/key.h"

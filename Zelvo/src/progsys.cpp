@@ -13,11 +13,11 @@
 #include "base/cvar.h"
 #include "base/filebuffer.h"
 #include "bindings.h"
-#include "luaholders.h"
+#include "lua/luaholders.h"
 #include "mainglue.h"
 #include "math/int32.h"
 #include "math/throwable.h"
-#include "zelvomenu.h"
+#include "panel/panel.h"
 
 ProgSys progSys;
 LuaConsoleInterpreter luaInterpreter;

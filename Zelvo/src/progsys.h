@@ -7,7 +7,7 @@
 #include <lua.hpp>
 
 #include "base/console.h"
-#include "luahelpers.h"
+#include "lua/luahelpers.h"
 
 class ProgSys {
 public:

@@ -1,12 +1,12 @@
 // Script threads of the program system: coroutines resumed a time slice at a time, and one-shot timeouts.
-#include "luathreads.h"
+#include "lua/luathreads.h"
 
 #include <cassert>
 #include <cstddef>
 #include <new>
 
 #include "base/console.h"
-#include "luahelpers.h"
+#include "lua/luahelpers.h"
 #include "math/int32.h"
 #include "progsys.h"
 #include "system/timer.h"

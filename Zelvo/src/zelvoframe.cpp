@@ -12,7 +12,7 @@
 #include "system/display.h"
 #include "system/keyboard.h"
 #include "system/mouse.h"
-#include "zelvomenu.h"
+#include "panel/panel.h"
 #include "zelvomodule.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "mainglue.h"
 #include "progsys.h"
 #include "system/system.h"
-#include "zelvomenu.h"
+#include "panel/panel.h"
 
 ZelvoModule zelvoModule;
 

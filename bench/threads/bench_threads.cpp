@@ -20,7 +20,7 @@
 #include <lua.hpp>
 
 #include "../common/goal.h"
-#include "luathreads.h"
+#include "lua/luathreads.h"
 #include "progsys.h"
 #include "system/timer.h"
 

@@ -12,7 +12,7 @@
 
 #include "base/console.h"
 #include "gl_lua.h"
-#include "luaconv.h"
+#include "lua/luaconv.h"
 
 namespace {
 

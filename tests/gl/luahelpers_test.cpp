@@ -6,7 +6,7 @@
 #include <string>
 
 #include "base/console.h"
-#include "luahelpers.h"
+#include "lua/luahelpers.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "bindings.h"
 #include "gl_window.h"
-#include "glstorage.h"
+#include "gl/glstorage.h"
 #include "lua_state.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "lua_rig.h"
-#include "luaholders.h"
+#include "lua/luaholders.h"
 #include "menu/luabindings.h"
 #include "menu/sys.h"
 #include "system/keyboard.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "lua_rig.h"
-#include "luaholders.h"
+#include "lua/luaholders.h"
 #include "menu/luabindings.h"
 #include "menu/luamenu_internal.h"
 #include "menu/sys.h"

@@ -2,7 +2,7 @@
 #include <lua.hpp>
 
 #include "lua_rig.h"
-#include "luaholders.h"
+#include "lua/luaholders.h"
 #include "menu/luabindings.h"
 #include "menu/luautil.h"
 #include "menu/scrollarea.h"

@@ -8,7 +8,7 @@
 #include "menu_rig.h"
 #include "system/display.h"
 #include "system/keyboard.h"
-#include "zelvomenu.h"
+#include "panel/panel.h"
 #include "zelvomodule.h"
 
 namespace panel {

@@ -4,12 +4,12 @@
 
 #include <fstream>
 
-#include "luaholders.h"
+#include "lua/luaholders.h"
 #include "panel_frames.h"
 #include "progsys.h"
 #include "test_env.h"
-#include "zelvomenu.h"
-#include "zelvomenu_widgets.h"
+#include "panel/panel.h"
+#include "panel/widgets.h"
 
 using namespace panel;
 

@@ -18,8 +18,8 @@
 #include "math/throwable.h"
 #include "system/display.h"
 #include "system/key.h"
-#include "zelvomenu.h"
-#include "zelvomenu_widgets.h"
+#include "panel/panel.h"
+#include "panel/widgets.h"
 #include "zelvomodule.h"
 
 using namespace panel;

@@ -14,7 +14,7 @@
 
 #include "base/console.h"
 #include "lua_state.h"
-#include "luaholders.h"
+#include "lua/luaholders.h"
 #include "progsys.h"
 #include "system/display.h"
 #include "system/system.h"

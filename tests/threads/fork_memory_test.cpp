@@ -8,7 +8,7 @@
 #include <new>
 #include <string>
 
-#include "luathreads.h"
+#include "lua/luathreads.h"
 #include "progsys.h"
 #include "system/timer.h"
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "luathreads.h"
+#include "lua/luathreads.h"
 #include "progsys.h"
 #include "system/timer.h"
 #include "lua_state.h"

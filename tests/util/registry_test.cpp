@@ -8,7 +8,7 @@
 #include <lua.hpp>
 
 #include "bindings.h"
-#include "bindings_util.h"
+#include "util/models.h"
 
 namespace {
 

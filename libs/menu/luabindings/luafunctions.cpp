@@ -9,7 +9,7 @@
 #include <exception>
 
 #include "base/console.h"
-#include "luaconv.h"
+#include "lua/luaconv.h"
 #include "math/throwable.h"
 #include "menu/luabindings.h"
 #include "menu/luamenu_internal.h"

@@ -2,7 +2,7 @@
 // protected mode so that no Lua error reaches the menu system's frames.
 #include <cassert>
 
-#include "luaconv.h"
+#include "lua/luaconv.h"
 #include "menu/luabindings.h"
 #include "menu/luautil.h"
 

@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "luaholders.h"
+#include "lua/luaholders.h"
 #include "menu/object.h"
 
 extern "C" {

@@ -4,7 +4,7 @@
 #include <cassert>
 #include <lua.hpp>
 
-#include "luahelpers.h"
+#include "lua/luahelpers.h"
 #include "math/vec.h"
 
 // Iterates over the table at a fixed stack index with lua_next, keeping count of what

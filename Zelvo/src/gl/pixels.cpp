@@ -11,8 +11,8 @@
 #include "base/image.h"
 #include "base/texture_pixelstore.h"
 #include "bindings.h"
-#include "glstorage.h"
-#include "luahelpers.h"
+#include "gl/glstorage.h"
+#include "lua/luahelpers.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include "base/console.h"
 #include "bindings.h"
-#include "glargs.h"
-#include "luahelpers.h"
+#include "gl/glargs.h"
+#include "lua/luahelpers.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <GL/glext.h>
 
 #include "bindings.h"
-#include "glstorage.h"
-#include "luahelpers.h"
+#include "gl/glstorage.h"
+#include "lua/luahelpers.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // gl table rows: the core wrappers, one Lua call turned into one OpenGL call.
 //
-// Every wrapper reads its arguments by position through luaconv.h and checks
+// Every wrapper reads its arguments by position through lua/luaconv.h and checks
 // nothing but argument counts and table sizes; wrong counts raise before any
 // OpenGL call, so an erroneous call changes no state. No function here owns a
 // C++ object with a destructor, so luaL_error may longjmp out of any of them.
@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "bindings.h"
-#include "glargs.h"
-#include "glstorage.h"
-#include "luahelpers.h"
+#include "gl/glargs.h"
+#include "gl/glstorage.h"
+#include "lua/luahelpers.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 
 #include "base/console.h"
 #include "bindings.h"
-#include "glargs.h"
-#include "luahelpers.h"
+#include "gl/glargs.h"
+#include "lua/luahelpers.h"
 
 namespace {
 

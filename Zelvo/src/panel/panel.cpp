@@ -1,6 +1,6 @@
 // The control panel: the GUI system's lifecycle, the scrolled page of rows, and the
 // `zelvo.gui` row functions that bind widgets to Lua globals.
-#include "zelvomenu.h"
+#include "panel/panel.h"
 
 #include <cassert>
 #include <exception>
@@ -9,13 +9,13 @@
 #include <type_traits>
 
 #include "base/console.h"
-#include "luahelpers.h"
+#include "lua/luahelpers.h"
 #include "math/throwable.h"
 #include "menu/luabindings.h"
 #include "menu/sys.h"
 #include "menu/text.h"
 #include "progsys.h"
-#include "zelvomenu_widgets.h"
+#include "panel/widgets.h"
 
 ZelvoMenu g_zelvoMenu;
 IZelvoMenu* const zelvoMenu = &g_zelvoMenu;

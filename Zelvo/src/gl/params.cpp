@@ -5,7 +5,7 @@
 #include <GL/gl.h>
 
 #include "bindings.h"
-#include "luahelpers.h"
+#include "lua/luahelpers.h"
 
 namespace {
 

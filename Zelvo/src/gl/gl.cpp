@@ -2,7 +2,7 @@
 // by one and the constants, then the extension binders; last the utility
 // functions of zelvo.
 #include "bindings.h"
-#include "luahelpers.h"
+#include "lua/luahelpers.h"
 
 void luaBindGL(lua_State* L) {
     lua_getglobal(L, "gl");

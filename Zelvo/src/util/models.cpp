@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "base/console.h"
-#include "bindings_util.h"
+#include "util/models.h"
 #include "lib/objfile.h"
-#include "luahelpers.h"
+#include "lua/luahelpers.h"
 
 // The PF_ frames hold only plain values: everything that builds a std::string or grows a
 // container runs in a helper that catches its own exceptions and returns before the frame

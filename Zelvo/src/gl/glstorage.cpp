@@ -1,6 +1,6 @@
 // The memory OpenGL keeps pointers to, and the checks that keep draws and light
 // userdata inside it.
-#include "glstorage.h"
+#include "gl/glstorage.h"
 
 #include <GL/glext.h>
 

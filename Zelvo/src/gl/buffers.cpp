@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "bindings.h"
-#include "glargs.h"
-#include "luahelpers.h"
+#include "gl/glargs.h"
+#include "lua/luahelpers.h"
 
 namespace {
 

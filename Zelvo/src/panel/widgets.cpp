@@ -1,5 +1,5 @@
 // The control panel's bound widgets.
-#include "zelvomenu_widgets.h"
+#include "panel/widgets.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -15,10 +15,10 @@
 #include "base/console.h"
 #include "base/image.h"
 #include "base/texture_pixelstore.h"
-#include "luahelpers.h"
+#include "lua/luahelpers.h"
 #include "math/throwable.h"
 #include "menu/sys.h"
-#include "zelvomenu.h"
+#include "panel/panel.h"
 
 namespace {
 

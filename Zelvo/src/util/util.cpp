@@ -1,5 +1,5 @@
 // zelvo table: texture builders, the texture snapshot, GLU helpers and luaBind_Util, which
-// also registers the OBJ model functions of bindings_util_models.cpp.
+// also registers the OBJ model functions of util/models.cpp.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -15,8 +15,8 @@
 #include "base/image.h"
 #include "base/texture_pixelstore.h"
 #include "bindings.h"
-#include "bindings_util.h"
-#include "luahelpers.h"
+#include "util/models.h"
+#include "lua/luahelpers.h"
 #include "math/vec.h"
 
 // Every function here raises its errors with luaL_error, which longjmps: the PF_ frames and

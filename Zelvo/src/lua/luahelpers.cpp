@@ -1,5 +1,5 @@
 // Registration, protected calls with a traceback, and stack traces for Lua.
-#include "luahelpers.h"
+#include "lua/luahelpers.h"
 
 #include <cstring>
 

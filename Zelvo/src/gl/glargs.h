@@ -1,4 +1,4 @@
-// Arguments of gl functions read as OpenGL's types, by the one conversion rule of luaconv.h;
+// Arguments of gl functions read as OpenGL's types, by the one conversion rule of lua/luaconv.h;
 // and the one-name-per-call forms of OpenGL's bulk create and delete functions.
 #pragma once
 #include <GL/gl.h>
@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "luaconv.h"
+#include "lua/luaconv.h"
 
 namespace glargs {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "gc/gc.h"
-#include "luaholders.h"
+#include "lua/luaholders.h"
 #include "math/vec.h"
 #include "menu/checkbox.h"
 #include "menu/object.h"

@@ -1,5 +1,5 @@
 // The registry of objects that keep a Lua state.
-#include "luaholders.h"
+#include "lua/luaholders.h"
 
 #include <unordered_set>
 #include <vector>

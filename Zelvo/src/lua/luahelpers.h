@@ -4,7 +4,7 @@
 #include <cassert>
 #include <lua.hpp>
 
-#include "luaconv.h"
+#include "lua/luaconv.h"
 #include "math/vec.h"
 
 // Stores every row of list (up to the row whose function is null) in the table
