@@ -1,0 +1,126 @@
+# The layers, one target each, from the bottom up. A layer's headers are reached by path
+# from its root ("base/console.h", "lua/luahelpers.h"), and a layer sees only the headers
+# of the layers it links: a file that includes a header of a layer above its own does not
+# compile. libs/ holds several layers side by side, so each of them is shown to the
+# compiler through a folder of its own under the build tree that links to it
+# (build/layers/zelvo_base/base -> libs/base).
+set(ZELVO_LAYER_DIR ${CMAKE_BINARY_DIR}/layers)
+function(zelvo_layer_root target name dir)
+  file(MAKE_DIRECTORY ${ZELVO_LAYER_DIR}/${target})
+  file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${dir} ${ZELVO_LAYER_DIR}/${target}/${name} SYMBOLIC)
+endfunction()
+function(zelvo_layer_sources out)
+  set(all)
+  foreach(dir ${ARGN})
+    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.c)
+    list(APPEND all ${found})
+  endforeach()
+  set(${out} ${all} PARENT_SCOPE)
+endfunction()
+
+# What more than one layer takes from outside: OpenGL (with the extension prototypes) and
+# the Lua API's headers. The Lua library itself is linked by libzelvo only.
+add_library(zelvo_gl INTERFACE)
+target_link_libraries(zelvo_gl INTERFACE OpenGL::GL OpenGL::GLU)
+target_compile_definitions(zelvo_gl INTERFACE GL_GLEXT_PROTOTYPES)
+add_library(zelvo_lua_api INTERFACE)
+target_include_directories(zelvo_lua_api INTERFACE ${LUA51_INCLUDE_DIRS})
+
+# math: headers only.
+zelvo_layer_root(zelvo_math math libs/math)
+add_library(zelvo_math INTERFACE)
+target_include_directories(zelvo_math INTERFACE ${ZELVO_LAYER_DIR}/zelvo_math)
+
+# system: the platform service interfaces and facades.
+zelvo_layer_root(zelvo_system system libs/system)
+zelvo_layer_sources(src libs/system)
+add_library(zelvo_system OBJECT ${src})
+target_include_directories(zelvo_system PUBLIC ${ZELVO_LAYER_DIR}/zelvo_system)
+target_link_libraries(zelvo_system PUBLIC zelvo_math Threads::Threads)
+
+# the desktop system: the only layer that sees SDL.
+zelvo_layer_sources(src systems/osxsystem)
+add_library(zelvo_desktop OBJECT ${src})
+target_include_directories(zelvo_desktop PUBLIC ${CMAKE_SOURCE_DIR}/systems)
+target_link_libraries(zelvo_desktop PUBLIC zelvo_system PRIVATE zelvo_gl SDL2::SDL2 ${CMAKE_DL_LIBS})
+
+# base: the engine (console, variables, images, textures, views, host entry points).
+zelvo_layer_root(zelvo_base base libs/base)
+zelvo_layer_sources(src libs/base)
+add_library(zelvo_base OBJECT ${src})
+target_include_directories(zelvo_base PUBLIC ${ZELVO_LAYER_DIR}/zelvo_base)
+target_link_libraries(zelvo_base PUBLIC zelvo_system zelvo_gl
+  PRIVATE JPEG::JPEG PNG::PNG TIFF::TIFF ZLIB::ZLIB ${CMAKE_DL_LIBS})
+target_compile_definitions(zelvo_base PRIVATE ZELVO_DATADIR="${ZELVO_DATADIR}"
+  ZELVO_DATA_FROM_MODULE="${ZELVO_DATA_FROM_MODULE}" ZELVO_DATA_FROM_LIBRARY="${ZELVO_DATA_FROM_LIBRARY}"
+  ZELVO_DATA_FROM_BUILT_MODULE="${ZELVO_DATA_FROM_BUILT_MODULE}"
+  ZELVO_DATA_FROM_BUILT_LIBRARY="${ZELVO_DATA_FROM_BUILT_LIBRARY}")
+
+# the model reader (OBJ and MTL).
+zelvo_layer_root(zelvo_objreader lib libs/lib)
+zelvo_layer_sources(src libs/lib)
+add_library(zelvo_objreader OBJECT ${src})
+target_include_directories(zelvo_objreader PUBLIC ${ZELVO_LAYER_DIR}/zelvo_objreader)
+target_link_libraries(zelvo_objreader PUBLIC zelvo_base)
+
+# gc: the garbage collector.
+zelvo_layer_root(zelvo_gc gc libs/gc)
+zelvo_layer_sources(src libs/gc)
+add_library(zelvo_gc OBJECT ${src})
+target_include_directories(zelvo_gc PUBLIC ${ZELVO_LAYER_DIR}/zelvo_gc)
+target_link_libraries(zelvo_gc PUBLIC zelvo_math)
+
+# menu: the GUI toolkit, no Lua in it.
+zelvo_layer_root(zelvo_menu menu libs/menu)
+zelvo_layer_sources(src libs/menu)
+add_library(zelvo_menu OBJECT ${src})
+target_include_directories(zelvo_menu PUBLIC ${ZELVO_LAYER_DIR}/zelvo_menu)
+target_link_libraries(zelvo_menu PUBLIC zelvo_gc zelvo_base)
+
+# The module's Lua helpers (Zelvo/src/lua): the one thing of the module a lower layer,
+# the GUI script module, may include. Compiled with the module.
+zelvo_layer_root(zelvo_lua lua Zelvo/src/lua)
+add_library(zelvo_lua INTERFACE)
+target_include_directories(zelvo_lua INTERFACE ${ZELVO_LAYER_DIR}/zelvo_lua)
+target_link_libraries(zelvo_lua INTERFACE zelvo_lua_api zelvo_math zelvo_base)
+
+# the GUI script module.
+zelvo_layer_sources(src libs/menu/luabindings)
+add_library(zelvo_menulua OBJECT ${src})
+target_include_directories(zelvo_menulua PUBLIC ${CMAKE_SOURCE_DIR}/libs/menu/luabindings/include)
+target_link_libraries(zelvo_menulua PUBLIC zelvo_menu zelvo_lua)
+
+# the module: entry, program system, the gl and zelvo tables, the control panel. Its rooms
+# are private to it.
+zelvo_layer_sources(src Zelvo/src Zelvo/src/lua Zelvo/src/gl Zelvo/src/util Zelvo/src/panel)
+add_library(zelvo_app OBJECT ${src})
+target_include_directories(zelvo_app PRIVATE ${CMAKE_SOURCE_DIR}/Zelvo/src)
+target_link_libraries(zelvo_app PUBLIC zelvo_menulua zelvo_objreader zelvo_lua)
+
+# Every layer's objects, compiled once, make both deliverables.
+set(ZELVO_OBJECT_LAYERS zelvo_system zelvo_desktop zelvo_base zelvo_objreader zelvo_gc
+  zelvo_menu zelvo_menulua zelvo_app)
+
+# The shared library for host programs: links Lua.
+add_library(zelvo SHARED)
+target_link_libraries(zelvo PRIVATE ${ZELVO_OBJECT_LAYERS} ${LUA51_LIBRARY})
+# A host program sees what it needs to start the engine: the host entry points, the
+# system facade and the vector types (installed as include/zelvo/{base,system,math}).
+target_include_directories(zelvo INTERFACE
+  $<BUILD_INTERFACE:${ZELVO_LAYER_DIR}/zelvo_base> $<BUILD_INTERFACE:${ZELVO_LAYER_DIR}/zelvo_system>
+  $<BUILD_INTERFACE:${ZELVO_LAYER_DIR}/zelvo_math>
+  $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/zelvo>)
+set_target_properties(zelvo PROPERTIES VERSION ${PROJECT_VERSION} SOVERSION 1)
+
+# The Lua plug-in: never links Lua, takes the API from the interpreter that loads it.
+add_library(zelvo_module MODULE)
+target_link_libraries(zelvo_module PRIVATE ${ZELVO_OBJECT_LAYERS})
+set_target_properties(zelvo_module PROPERTIES OUTPUT_NAME zelvo PREFIX ""
+  LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lua)
+
+# What the tests and benchmarks build against besides libzelvo: every layer's headers and
+# the module's own (usage requirements only; the objects stay in libzelvo) and Lua.
+add_library(zelvo_internals INTERFACE)
+target_include_directories(zelvo_internals INTERFACE ${CMAKE_SOURCE_DIR}/Zelvo/src)
+target_link_libraries(zelvo_internals INTERFACE zelvo ${ZELVO_OBJECT_LAYERS} ${LUA51_LIBRARY}
+  SDL2::SDL2)

@@ -1,0 +1,1 @@
+// Compiled by the layer tests with -include HEADER and one layer's include folders.
