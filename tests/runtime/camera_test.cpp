@@ -127,15 +127,12 @@ void addDrag(const std::string& name, const std::string& button, int dx, int dy,
              const std::string& modifier = "") {
     static _vec<2, int> from;
     int b = button == "1" ? 0 : 1;
-    static double movedAt;
-    steps.push_back({name + ": centre",
+    steps.push_back({name + ": centre", [] { moveTo(400, 300); },
+                     // The motion has arrived, and a frame without motion came after it, so
+                     // that it is not taken for a drag.
                      [] {
-                         moveTo(400, 300);
-                         movedAt = timer.getTime();
-                     },
-                     // Give the motion time to arrive, so that it is not taken for a drag.
-                     [] {
-                         return timer.getTime() - movedAt > 0.3 && mouse.getMove()[0] == 0 &&
+                         const _vec<2, int> centre(400, disp.getSize()[1] - 1 - 300);
+                         return mouse.getPos() == centre && mouse.getMove()[0] == 0 &&
                                 mouse.getMove()[1] == 0;
                      },
                      [] {}});

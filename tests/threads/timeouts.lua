@@ -7,7 +7,10 @@ local frame = 0
 local ranAt = {}
 
 t.eq(zelvo.thread.setTimeout(function() ranAt.zero = frame end, 0), nil, "setTimeout returns nothing")
-zelvo.thread.setTimeout(function() ranAt.later = frame end, 0.2)
+-- The clock, not the frame it lands in, tells whether it waited: on a loaded machine the
+-- first frame may already come after its time.
+local setAt = zelvo.timer()
+zelvo.thread.setTimeout(function() ranAt.later, ranAt.laterTime = frame, zelvo.timer() end, 0.2)
 zelvo.thread.setTimeout(function() end)   -- usage line
 zelvo.thread.setTimeout(5, 0)              -- not a function
 
@@ -44,7 +47,8 @@ end)
 
 local out = t.log(zelvo)
 t.eq(ranAt.zero, 0, "setTimeout(f, 0) runs in the first frame's pass, before its display call")
-t.check(ranAt.later and ranAt.later > 0, "a delayed timeout runs later")
+t.check(ranAt.laterTime and ranAt.laterTime - setAt >= 0.2,
+  "a delayed timeout runs once its delay has passed: after " .. tostring(ranAt.laterTime and ranAt.laterTime - setAt))
 t.eq(odd, 2, "timeouts under 1.5 and \"77\" ran once and were removed")
 t.eq(t.count(out, "FOUND A NON-TABLE OBJECT IN OUR TIMEOUT TABLE!\n"), 1, "non-table entry reported once")
 t.eq(zelvo.thread.timeouts[9999], nil, "non-table entry removed")
