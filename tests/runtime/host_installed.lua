@@ -1,6 +1,7 @@
 -- An install under a temporary prefix, then moved to another folder, serves a host
--- program: the README's host example builds with pkg-config against it and runs an
--- init.lua with no LD_LIBRARY_PATH, and so does the installed zelvo-host.
+-- program: the README's host example builds against it with pkg-config and with CMake's
+-- find_package and runs an init.lua with no LD_LIBRARY_PATH, and so does the installed
+-- zelvo-host. Of the headers, only those a host program includes are installed.
 local zt = require "zelvotest"
 
 local work = zt.workdir()
@@ -13,6 +14,10 @@ local log, status = zt.capture("cmake --install " .. zt.quote(zt.buildDir()) .. 
 zt.eq(status, 0, "install into a temporary prefix")
 if status ~= 0 then io.stderr:write(log) end
 zt.eq(os.execute("mv " .. zt.quote(first) .. " " .. zt.quote(moved)), 0, "move the installed tree")
+
+local headers = zt.capture("cd " .. zt.quote(moved) .. " && find include -name '*.h' | sort")
+zt.eq(headers, "include/zelvo/base/hostentry.h\ninclude/zelvo/math/vec.h\ninclude/zelvo/system/system.h\n",
+    "the installed headers are the host program's")
 
 local pc = zt.capture("find " .. zt.quote(moved) .. " -name zelvo.pc"):match("[^\n]+")
 zt.check(pc, "zelvo.pc is installed")
@@ -53,6 +58,25 @@ local function runHost(label, program)
     zt.notContains(out, "console font not found", label .. ": the console font is found")
 end
 runHost("the README's host", run .. "/myhost")
+
+-- The same program built by CMake against the moved tree's package.
+local pkgdir = run .. "/pkg"
+os.execute("mkdir -p " .. zt.quote(pkgdir))
+zt.writeFile(pkgdir .. "/main.cpp", source or "")
+zt.writeFile(pkgdir .. "/CMakeLists.txt", [[
+cmake_minimum_required(VERSION 3.20)
+project(myhost CXX)
+set(CMAKE_CXX_STANDARD 17)
+find_package(zelvo 1.0 REQUIRED CONFIG)
+add_executable(myhost main.cpp)
+target_link_libraries(myhost PRIVATE zelvo::zelvo)
+]])
+local cmakeOut, cmakeStatus = zt.capture("cmake -S " .. zt.quote(pkgdir) .. " -B " .. zt.quote(pkgdir .. "/b")
+    .. " -DCMAKE_PREFIX_PATH=" .. zt.quote(moved) .. " 2>&1 && cmake --build " .. zt.quote(pkgdir .. "/b")
+    .. " 2>&1")
+zt.eq(cmakeStatus, 0, "the host example builds with find_package(zelvo)")
+if cmakeStatus ~= 0 then io.stderr:write(cmakeOut) end
+runHost("the find_package host", pkgdir .. "/b/myhost")
 
 local host = zt.capture("find " .. zt.quote(moved) .. " -name zelvo-host -type f"):match("[^\n]+")
 zt.check(host, "zelvo-host is installed")
