@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # What the layer targets leave to a reader: includes that climb out of a folder or reach a
 # layer's headers by another path, SDL outside the desktop system, Zelvo/src/lua reaching
-# into the module above it, the rooms of Zelvo/src reaching into each other, and test
-# sources named the one way. Prints each offence; the status is 1 when there is one.
+# into the module above it, the rooms of Zelvo/src reaching into each other, the README's
+# layout table against the tree, and test sources named the one way. Prints each offence;
+# the status is 1 when there is one.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 bad=0
@@ -22,6 +23,14 @@ for room in gl util panel; do
   report "Zelvo/src/$room includes another room:" \
     "$(grep -nE "#include *\"($others)/" $(files "^Zelvo/src/$room/"))"
 done
+# The README's layout table: one row per folder that holds sources, and no row for a folder
+# that does not exist.
+rows=$(sed -n '/^## Layout/,/^## /p' README.md | sed -n 's/^| *\([^ |]*\) *|.*/\1/p' \
+       | grep -E '^(libs|systems|Zelvo)/')
+for d in $(echo "$src" | xargs -n1 dirname | sort -u | grep -v '/include/'); do
+  echo "$rows" | grep -qx "$d" || report "README layout table has no row for:" "$d"
+done
+for d in $rows; do [ -d "$d" ] || report "README layout table names a missing folder:" "$d"; done
 report "test sources not named NAME_test.cpp:" \
   "$(git ls-files 'tests/*' | grep -E '/test_[^/]*\.cpp$' | grep -v '^tests/common/')"
 exit $bad
