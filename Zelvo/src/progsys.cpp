@@ -13,6 +13,7 @@
 #include "base/cvar.h"
 #include "base/filebuffer.h"
 #include "bindings.h"
+#include "lua/luaguard.h"
 #include "lua/luaholders.h"
 #include "mainglue.h"
 #include "math/int32.h"
@@ -94,7 +95,7 @@ int PF_getcwd(lua_State* L) {
 // Builds the printed line from the converted values at 1..n and hands it to the console
 // in one piece. Owns C++ objects, so it touches Lua only through calls that never raise.
 void emitPrintLine(lua_State* L, int n) {
-    try {
+    luaGuard({"print: out of memory", nullptr, "", false}, [&] {
         std::string line;
         for (int i = 1; i <= n; ++i) {
             if (i > 1) line += '\t';
@@ -111,9 +112,7 @@ void emitPrintLine(lua_State* L, int n) {
         }
         line += '\n';
         con.addString(line.c_str());
-    } catch (const std::exception&) {
-        con.addString("print: out of memory\n");
-    }
+    });
 }
 
 int PF_print(lua_State* L) {
@@ -134,14 +133,10 @@ int PF_print(lua_State* L) {
 
 // Runs a command line; no exception reaches the Lua frame.
 void runCommandLine(const char* line) {
-    try {
+    luaGuard({"cvarExec", " got error: ", nullptr, true}, [&] {
         cvarSys.validate();
         cvarSys.instance->exec(line);
-    } catch (const Throwable& e) {
-        con << "cvarExec" << " got error: " << e << "\n";
-    } catch (const std::exception& e) {
-        con << "cvarExec" << " got error: " << e.what() << "\n";
-    }
+    });
 }
 
 int PF_cvarExec(lua_State* L) {
@@ -249,7 +244,7 @@ void ProgSys::initWithGoods(lua_State* L) {
 void ProgSys::init(const std::string& script, const std::vector<std::string>& args) {
     con.setInterpreter(&luaInterpreter);
     stopThreads();
-    try {
+    const bool started = luaGuard({"ProgSys::init", " failed: ", nullptr, true}, [&] {
         lua_State* L = luaL_newstate();
         state = L;
         borrowed = false;
@@ -261,13 +256,8 @@ void ProgSys::init(const std::string& script, const std::vector<std::string>& ar
             runBase(args);
         else
             throw Exception() << "loadFile failed";
-    } catch (const Exception& e) {
-        con << "ProgSys::init failed: " << e << "\n";
-        kill();
-    } catch (const std::exception& e) {
-        con << "ProgSys::init failed: " << e.what() << "\n";
-        kill();
-    }
+    });
+    if (!started) kill();
 }
 
 void ProgSys::buildPredefined() {
@@ -394,7 +384,7 @@ void LuaConsoleInterpreter::exec(const char* line) {
     if (!line) return;
     lua_State* L = nullptr;
     int top = -1;
-    try {
+    luaGuard({"exec", " got error: ", nullptr, true}, [&] {
         std::string code;
         if (line[0] == '=') {
             code = "print(tostring(";
@@ -417,11 +407,7 @@ void LuaConsoleInterpreter::exec(const char* line) {
                 e << (msg ? msg : "the line could not run");
             throw e;
         }
-    } catch (const Exception& e) {
-        con << "exec" << " got error: " << e << "\n";
-    } catch (const std::exception& e) {
-        con << "exec" << " got error: " << e.what() << "\n";
-    }
+    });
     // The line cannot take the runtime down, so L is still the state in use.
     if (L && top >= 0 && progSys.getState() == L) lua_settop(L, top);
 }

@@ -12,6 +12,7 @@
 #include "base/hostentry.h"
 #include "base/glext.h"
 #include "bindings.h"
+#include "lua/luaguard.h"
 #include "mainglue.h"
 #include "progsys.h"
 #include "system/system.h"
@@ -46,54 +47,32 @@ const char* conflictingModuleName(lua_State* L) {
 
 // Runs the engine's start-up on the interpreter's state; no C++ exception may reach the
 // interpreter, so one that escapes is reported and turns into a Lua error by the caller.
+const LuaGuardReport startReport{"luaopen_zelvo", " failed: ", " failed", false};
+
 bool startOnBorrowedState(lua_State* L) {
-    try {
+    return luaGuard(startReport, [&] {
         sysBindSingletons();
         zelvoModule.initWithGoods(L);
-        return true;
-    } catch (const std::exception& e) {
-        con << "luaopen_zelvo failed: " << e.what() << "\n";
-    } catch (...) {
-        con.addString("luaopen_zelvo failed\n");
-    }
-    return false;
+    });
 }
 
 // Step 5 of the entry: the tables are filled a second time; like the start-up, no C++
 // exception of a binder may reach the interpreter.
 bool bindAgain(lua_State* L) {
-    try {
+    return luaGuard(startReport, [&] {
         luaStateAddMainCalls(L);
         luaBind(L);
         zelvoMenu->bind(L);
         // The second registration made a new zelvo.exit: os.exit follows it.
         luaLinkOsExit(L);
-        return true;
-    } catch (const std::exception& e) {
-        con << "luaopen_zelvo failed: " << e.what() << "\n";
-    } catch (...) {
-        con.addString("luaopen_zelvo failed\n");
-    }
-    return false;
+    });
 }
 
 bool runLoopAndShutDown() {
-    bool ok = true;
-    try {
-        zelvoModule.loop();
-    } catch (const std::exception& e) {
-        con << "zelvo.run: the frame loop stopped: " << e.what() << "\n";
-        ok = false;
-    } catch (...) {
-        con.addString("zelvo.run: the frame loop stopped\n");
-        ok = false;
-    }
+    bool ok = luaGuard({"zelvo.run: the frame loop stopped", ": ", "", false},
+                       [] { zelvoModule.loop(); });
     loopRunning = false;
-    try {
-        zelvoModule.shutdown();
-    } catch (...) {
-        ok = false;
-    }
+    if (!luaGuard({"", nullptr, nullptr, false}, [] { zelvoModule.shutdown(); })) ok = false;
     engineShutDown = true;
     return ok;
 }

@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include "base/console.h"
+#include "lua/luaguard.h"
 #include "lua/luahelpers.h"
 #include "math/throwable.h"
 #include "menu/luabindings.h"
@@ -127,18 +128,10 @@ void throwMissing(const char* message) {
 // "<function>: <message>", so none reaches the interpreter.
 template <class F>
 void runRow(const char* function, F&& body) noexcept {
-    try {
-        try {
-            if (!panelHasPage()) throwMissing("the control panel is not up");
-            body();
-        } catch (const Throwable& e) {
-            con << function << ": " << e.text() << "\n";
-        } catch (const std::exception& e) {
-            con << function << ": " << e.what() << "\n";
-        }
-    } catch (...) {
-        // Even the report failed (out of memory): the row is dropped silently.
-    }
+    luaGuard({function, ": ", nullptr, true}, [&] {
+        if (!panelHasPage()) throwMissing("the control panel is not up");
+        body();
+    });
 }
 
 // The step down after a row's widget.

@@ -10,6 +10,7 @@
 #include "base/console.h"
 #include "util/models.h"
 #include "lib/objfile.h"
+#include "lua/luaguard.h"
 #include "lua/luahelpers.h"
 
 // The PF_ frames hold only plain values: everything that builds a std::string or grows a
@@ -149,27 +150,29 @@ int doLoadObj(const char* path, uint32_t flags) {
         con.addString("doLoadObj got a null filename\n");
         return -1;
     }
-    try {
+    int handle = -1;
+    luaGuard({"doLoadOBJ failed to load file ", nullptr, path, false}, [&] {
         std::string key(path);
         auto found = objFileMap.find(key);
-        if (found != objFileMap.end()) return found->second;
+        if (found != objFileMap.end()) {
+            handle = found->second;
+            return;
+        }
         std::unique_ptr<ObjFile> obj(new ObjFile);
         if (!obj->load(path, flags)) {
             obj.reset();
             conLine("doLoadOBJ failed to load file ", path);
-            return -1;
+            return;
         }
         std::unique_ptr<ObjWrapper> wrapper(new ObjWrapper(obj.get()));
         obj.release();
-        const int handle = int(objFiles.size());
+        const int next = int(objFiles.size());
         objFiles.reserve(objFiles.size() + 1);
-        objFileMap.emplace(std::move(key), handle);
+        objFileMap.emplace(std::move(key), next);
         objFiles.push_back(wrapper.release());  // cannot throw after the reserve
-        return handle;
-    } catch (...) {
-        conLine("doLoadOBJ failed to load file ", path);
-        return -1;
-    }
+        handle = next;
+    });
+    return handle;
 }
 
 int PF_loadOBJ(lua_State* L) {

@@ -10,6 +10,7 @@
 
 #include "base/console.h"
 #include "lua/luaconv.h"
+#include "lua/luaguard.h"
 #include "math/throwable.h"
 #include "menu/luabindings.h"
 #include "menu/luamenu_internal.h"
@@ -35,21 +36,7 @@ void nullMenu(const char* cname) noexcept { conLine(cname, " acted on a null men
 // Runs f; an exception it throws is reported as "<cname>: <message>\n" and gives false.
 template <class F>
 bool guarded(const char* cname, F&& f) noexcept {
-    try {
-        f();
-        return true;
-    } catch (const Throwable& e) {
-        try {
-            conLine(cname, ": ", (e.text() + "\n").c_str());
-        } catch (...) {
-        }
-    } catch (const std::exception& e) {
-        conLine(cname, ": ", e.what());
-        conLine("\n", nullptr);
-    } catch (...) {
-        conLine(cname, ": unknown exception\n");
-    }
-    return false;
+    return luaGuard({cname, ": ", ": unknown exception", true}, f);
 }
 
 enum Resolved { NoHandle, NullObject, Found };
