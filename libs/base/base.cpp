@@ -98,14 +98,6 @@ static bool dumping = false;
 static bool looping = false;
 
 namespace {
-_vec<3, float> vec3(float x, float y, float z) {
-    _vec<3, float> v;
-    v[0] = x;
-    v[1] = y;
-    v[2] = z;
-    return v;
-}
-
 bool keyDown(int k) { return kbd.getKeyState(k) != INPUT_UP; }
 
 struct LoopGuard {
@@ -130,8 +122,8 @@ Base::~Base() {
 }
 
 void Base::reset() {
-    mouseRayOrigin = vec3(0.0f, 0.0f, 0.0f);
-    mouseRayDir = vec3(1.0f, 0.0f, 0.0f);
+    mouseRayOrigin = _vec<3, float>(0.0f, 0.0f, 0.0f);
+    mouseRayDir = _vec<3, float>(1.0f, 0.0f, 0.0f);
     camSpeed = 1.0f;
     camRot = 3.0f;
     camZoom = 0.5f;
@@ -222,13 +214,13 @@ void Base::initViews() {
     }
     // Top: looks down -Z with +Y up on the screen.
     views[0].rotation = angleAxisToQuat(0.0f, 1.0f, 0.0f, 90.0f) * angleAxisToQuat(1.0f, 0.0f, 0.0f, -90.0f);
-    views[0].position = vec3(0.0f, 0.0f, 15.0f);
+    views[0].position = _vec<3, float>(0.0f, 0.0f, 15.0f);
     // Front: looks along +Y.
     views[1].rotation = angleAxisToQuat(0.0f, 0.0f, 1.0f, 90.0f);
-    views[1].position = vec3(0.0f, -15.0f, 0.0f);
+    views[1].position = _vec<3, float>(0.0f, -15.0f, 0.0f);
     // Side: looks along +X.
     views[2].rotation = angleAxisToQuat(0.0f, 0.0f, 1.0f, 0.0f);
-    views[2].position = vec3(-15.0f, 0.0f, 0.0f);
+    views[2].position = _vec<3, float>(-15.0f, 0.0f, 0.0f);
 }
 
 void Base::layoutViewports(int w, int h) {
@@ -318,7 +310,7 @@ void Base::updateMouseRay(Viewport* vp) {
     const View* v = vp->view;
     _vec<3, float> p = vp->getPixelPos(mouse.getPos());
     if (v->ortho) {
-        _vec<3, float> fwd = quatRotate(v->rotation, vec3(1.0f, 0.0f, 0.0f));
+        _vec<3, float> fwd = quatRotate(v->rotation, _vec<3, float>(1.0f, 0.0f, 0.0f));
         for (int k = 0; k < 3; ++k) {
             mouseRayDir[k] = v->zNear * fwd[k];
             mouseRayOrigin[k] = p[k] - mouseRayDir[k];
@@ -355,7 +347,7 @@ void Base::cameraKeys(View* v) {
     auto axis = [](int plus, int minus, float amount) {
         return (keyDown(plus) ? amount : 0.0f) - (keyDown(minus) ? amount : 0.0f);
     };
-    _vec<3, float> m = vec3(axis('e', 'd', step), axis('s', 'f', step), axis('r', 'v', step));
+    _vec<3, float> m = _vec<3, float>(axis('e', 'd', step), axis('s', 'f', step), axis('r', 'v', step));
     if (v->ortho && moveByZoom != 0)
         for (int k = 0; k < 3; ++k) m[k] *= v->extentX;
     _vec<3, float> dm = quatRotate(v->rotation, m);

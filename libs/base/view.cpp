@@ -6,14 +6,6 @@
 #include "base/basemodule.h"
 
 namespace {
-_vec<3, float> vec3(float x, float y, float z) {
-    _vec<3, float> v;
-    v[0] = x;
-    v[1] = y;
-    v[2] = z;
-    return v;
-}
-
 // Corner triples of the six planes: far, near, left (+Y), right (-Y), top (+Z), bottom (-Z).
 const int planeCorners[6][3] = {
     {1, 3, 7}, {0, 4, 6}, {7, 3, 2}, {0, 1, 5}, {4, 5, 7}, {0, 2, 3}};
@@ -40,7 +32,7 @@ void View::reset() {
     rotation.y = 0.0f;
     rotation.z = 0.0f;
     rotation.w = 1.0f;
-    position = vec3(0.0f, 0.0f, 0.0f);
+    position = _vec<3, float>(0.0f, 0.0f, 0.0f);
 }
 
 void View::halfExtents(float aspect, float& a, float& c) const {
@@ -110,7 +102,7 @@ void View::calculateFrustum(Frustum* f, float aspect) const {
         float y = (i & 2) ? a : -a;
         float z = (i & 4) ? c : -c;
         float d = (i & 1) ? zFar : zNear;
-        _vec<3, float> corner = ortho ? vec3(d, y, z) : vec3(d, y * d, z * d);
+        _vec<3, float> corner = ortho ? _vec<3, float>(d, y, z) : _vec<3, float>(d, y * d, z * d);
         _vec<3, float> w = quatRotate(rotation, corner);
         for (int k = 0; k < 3; ++k) f->corners[i][k] = w[k] + position[k];
     }
