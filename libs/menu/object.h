@@ -11,8 +11,9 @@
 namespace qiv {
 
 // One frame's mouse button changes: bits 0-2 pressed, 3-5 held, 6-8 released, for the
-// left, right and middle button in that order; the higher bits are zero. The menu system
-// names the masks.
+// left, right and middle button in that order; the higher bits are zero. Buttons as the
+// mouse facade numbers them (0 left, 1 right, 2 middle); a bit is set when the button's
+// frame state is the one named. The menu system names the masks.
 typedef unsigned int MouseEvent;
 
 class Object;

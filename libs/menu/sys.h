@@ -12,11 +12,6 @@
 namespace qiv {
 class Object;
 
-// One frame's mouse button changes: 9 bits passed by value in 32 bits (the widget base
-// declares the same type). Buttons as the mouse facade numbers them (0 left, 1 right,
-// 2 middle); a bit is set when the button's frame state is the one named.
-typedef unsigned int MouseEvent;
-
 enum MouseEventMask : unsigned int {
     MOUSE_LEFT_PRESSED = 1,
     MOUSE_RIGHT_PRESSED = 2,
