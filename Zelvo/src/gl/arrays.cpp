@@ -43,8 +43,7 @@ VecRead readVectors(lua_State* L, int idx, int fixedLength, std::vector<GLfloat>
                 r.status = Read::notTable;
                 return r;
             }
-            size_t n = lua_objlen(L, -1);
-            int len = n > 0x7fffffff ? 0x7fffffff : static_cast<int>(n);
+            int len = luaTableLength(L, -1);
             if (r.length < 0) r.length = len;
             if (len != r.length) {
                 lua_pop(L, 2);
