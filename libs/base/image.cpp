@@ -112,3 +112,26 @@ int imageOpenRegular(const char* path, int64_t* size) {
         *size = st.st_size;
     return fd;
 }
+
+FILE* imageOpenFile(const char* path, const char* mode, int64_t* size) {
+    const int fd = imageOpenRegular(path, size);
+    if (fd < 0)
+        return nullptr;
+    FILE* file = fdopen(fd, mode);
+    if (!file)
+        close(fd);
+    return file;
+}
+
+Image* imageAdopt(int width, int height, int bitsPerPixel, unsigned char* pixels) {
+    Image* img = new (std::nothrow) Image;
+    if (!img) {
+        free(pixels);
+        return nullptr;
+    }
+    img->width = width;
+    img->height = height;
+    img->bitsPerPixel = bitsPerPixel;
+    img->data = pixels;
+    return img;
+}

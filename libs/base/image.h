@@ -37,6 +37,10 @@ inline bool imageSizeAllowed(int64_t width, int64_t height) {
            width * height <= imageMaxPixels;
 }
 
+// A reader's decoded pixels (malloc'd) wrapped in a new Image that owns them; null when
+// there is no memory for the Image, the pixels freed then.
+Image* imageAdopt(int width, int height, int bitsPerPixel, unsigned char* pixels);
+
 class ImageLoader {
 public:
     constexpr ImageLoader() : next(nullptr) {}

@@ -66,15 +66,9 @@ Image* readBmp(const FileBuffer& fb, const char* path) {
             out[2] = p[0];
         }
     }
-    Image* img = new (std::nothrow) Image;
-    if (!img) {
-        free(pixels);
+    Image* img = imageAdopt(static_cast<int>(width), static_cast<int>(height), 24, pixels);
+    if (!img)
         throw Exception() << "failed to alloc image";
-    }
-    img->width = static_cast<int>(width);
-    img->height = static_cast<int>(height);
-    img->bitsPerPixel = 24;
-    img->data = pixels;
     return img;
 }
 

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <new>
 #include <strings.h>
-#include <unistd.h>
 
 #include <jpeglib.h>
 #include <jerror.h>
@@ -176,13 +175,7 @@ Image* runJpeg(FILE* file, const char* data, unsigned long size) {
         return nullptr;
     Image* img = nullptr;
     if (decodeJpeg(job, file, data, size)) {
-        img = new (std::nothrow) Image;
-    }
-    if (img) {
-        img->width = job->width;
-        img->height = job->height;
-        img->bitsPerPixel = 8 * job->components;
-        img->data = job->pixels;
+        img = imageAdopt(job->width, job->height, 8 * job->components, job->pixels);
         job->pixels = nullptr;
     }
     if (job->created)
@@ -197,13 +190,9 @@ Image* runJpeg(FILE* file, const char* data, unsigned long size) {
 Image* ImageLoadJPEG::load(const char* path, const char* extension) {
     if (strcasecmp(extension, "jpg") != 0 && strcasecmp(extension, "jpeg") != 0)
         return nullptr;
-    int fd = imageOpenRegular(path);
-    FILE* file = fd >= 0 ? fdopen(fd, "rb") : nullptr;
-    if (!file) {
-        if (fd >= 0)
-            close(fd);
+    FILE* file = imageOpenFile(path, "rb");
+    if (!file)
         return nullptr;  // couldn't open file
-    }
     Image* img = runJpeg(file, nullptr, 0);
     fclose(file);
     return img;

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <new>
 #include <strings.h>
-#include <unistd.h>
 
 #include <png.h>
 
@@ -98,22 +97,13 @@ bool decodePng(PngJob* job, FILE* file) {
 Image* ImageLoadPNG::load(const char* path, const char* extension) {
     if (strcasecmp(extension, "png") != 0)
         return nullptr;
-    int fd = imageOpenRegular(path);
-    FILE* file = fd >= 0 ? fdopen(fd, "rb") : nullptr;
-    if (!file) {
-        if (fd >= 0)
-            close(fd);
+    FILE* file = imageOpenFile(path, "rb");
+    if (!file)
         return nullptr;  // couldn't open file
-    }
     PngJob* job = static_cast<PngJob*>(calloc(1, sizeof(PngJob)));
     Image* img = nullptr;
-    if (job && decodePng(job, file))
-        img = new (std::nothrow) Image;
-    if (img) {
-        img->width = job->width;
-        img->height = job->height;
-        img->bitsPerPixel = 8 * job->channels;
-        img->data = job->pixels;
+    if (job && decodePng(job, file)) {
+        img = imageAdopt(job->width, job->height, 8 * job->channels, job->pixels);
         job->pixels = nullptr;
     }
     if (job) {

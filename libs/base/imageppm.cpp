@@ -8,7 +8,6 @@
 #include <cstring>
 #include <new>
 #include <strings.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -136,16 +135,7 @@ Image* readPpm(FILE* file) {
         held -= cut;
     }
 
-    Image* img = new (std::nothrow) Image;
-    if (!img) {
-        free(pixels);
-        return nullptr;
-    }
-    img->width = static_cast<int>(width);
-    img->height = static_cast<int>(height);
-    img->bitsPerPixel = 24;
-    img->data = pixels;
-    return img;
+    return imageAdopt(static_cast<int>(width), static_cast<int>(height), 24, pixels);
 }
 
 }  // namespace
@@ -153,13 +143,9 @@ Image* readPpm(FILE* file) {
 Image* ImageLoadPPM::load(const char* path, const char* extension) {
     if (strcasecmp(extension, "ppm") != 0)
         return nullptr;
-    int fd = imageOpenRegular(path);
-    FILE* file = fd >= 0 ? fdopen(fd, "r") : nullptr;
-    if (!file) {
-        if (fd >= 0)
-            close(fd);
+    FILE* file = imageOpenFile(path, "r");
+    if (!file)
         return nullptr;
-    }
     Image* img = nullptr;
     try {
         img = readPpm(file);

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <new>
 #include <strings.h>
-#include <unistd.h>
 
 #include "math/throwable.h"
 
@@ -88,9 +87,7 @@ struct TgaFile {
 Image* readTga(const char* path) {
     TgaFile t;
     int64_t fileSize = 0;
-    const int fd = imageOpenRegular(path, &fileSize);
-    if (fd >= 0 && !(t.file = fdopen(fd, "rb")))
-        close(fd);
+    t.file = imageOpenFile(path, "rb", &fileSize);
     if (!t.file)
         throw Exception() << "unable to open file";
 
@@ -179,13 +176,9 @@ Image* readTga(const char* path) {
         }
     }
 
-    Image* img = new Image;
-    img->width = static_cast<int>(width);
-    img->height = static_cast<int>(height);
-    img->bitsPerPixel = outBytes * 8;
-    img->data = t.pixels;
+    unsigned char* pixels = t.pixels;
     t.pixels = nullptr;
-    return img;
+    return imageAdopt(static_cast<int>(width), static_cast<int>(height), outBytes * 8, pixels);
 }
 
 }  // namespace

@@ -265,14 +265,8 @@ Image* ImageLoadTIFF::load(const char* path, const char* extension) {
     const int bits = samples == 3 ? 24 : 32;
     unsigned char* pixels = imageSizeAllowed(w, h) ? readImage(tif, w, h, bits == 24) : nullptr;
     if (pixels) {
-        img = new (std::nothrow) Image;
-        if (img) {
-            img->width = static_cast<int>(w);
-            img->height = static_cast<int>(h);
-            img->bitsPerPixel = bits;
-            img->data = pixels;
-            pixels = nullptr;
-        }
+        img = imageAdopt(static_cast<int>(w), static_cast<int>(h), bits, pixels);
+        pixels = nullptr;
     }  // else " failed to alloc imgdata buffer " or " failed to read the image into a RGBA format"
     free(pixels);
     TIFFClose(tif);
