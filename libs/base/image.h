@@ -113,4 +113,13 @@ extern ImageLoadPNG imageLoadPNG;
 extern ImageLoadTGA imageLoadTGA;
 extern ImageLoadPPM imageLoadPPM;
 extern ImageLoadBMP imageLoadBMP;
+
+// 24-bit BMP files as written: rows bottom first, each padded to 4 bytes.
+// The bytes of the pixel rows of a width x height file, and the most its header can state.
+int64_t bmpPixelBytes(int width, int height);
+const int64_t bmpMaxPixelBytes = 0x7fffffff - 54;
+enum class BmpWrite { ok, cannotOpen, writeFailed };
+// Writes the file at path from rows (bmpPixelBytes of them, at most bmpMaxPixelBytes):
+// RGB rows as OpenGL packs them at alignment 4, turned into the file's BGR in place.
+BmpWrite imageWriteBmp24(const char* path, int width, int height, unsigned char* rows);
 extern ImageSystem imageSystem;

@@ -1,6 +1,7 @@
 // BMP reader: uncompressed 24-bit files.
 #include "base/image.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -88,4 +89,55 @@ Image* ImageLoadBMP::load(const char* path, const char* extension) {
     }
     fb.unload();
     return img;
+}
+
+namespace {
+
+inline void put16(unsigned char* p, uint32_t v) {
+    p[0] = static_cast<unsigned char>(v);
+    p[1] = static_cast<unsigned char>(v >> 8);
+}
+inline void put32(unsigned char* p, uint32_t v) {
+    put16(p, v);
+    put16(p + 2, v >> 16);
+}
+
+}  // namespace
+
+int64_t bmpPixelBytes(int width, int height) {
+    const int64_t rowSize = (int64_t(width) * 3 + 3) / 4 * 4;
+    return rowSize * int64_t(height);
+}
+
+BmpWrite imageWriteBmp24(const char* path, int width, int height, unsigned char* rows) {
+    const int64_t rowSize = (int64_t(width) * 3 + 3) / 4 * 4;
+    const int64_t pixelBytes = bmpPixelBytes(width, height);
+    for (int64_t y = 0; y < height; ++y) {
+        unsigned char* row = rows + y * rowSize;
+        for (int64_t x = 0; x < width; ++x) {
+            unsigned char t = row[3 * x];
+            row[3 * x] = row[3 * x + 2];
+            row[3 * x + 2] = t;
+        }
+    }
+    FILE* f = std::fopen(path, "wb");
+    if (!f) return BmpWrite::cannotOpen;
+    unsigned char header[54];
+    std::memset(header, 0, sizeof header);
+    header[0] = 'B';
+    header[1] = 'M';
+    put32(header + 2, uint32_t(54 + pixelBytes));
+    put32(header + 10, 54);
+    put32(header + 14, 40);
+    put32(header + 18, uint32_t(width));
+    put32(header + 22, uint32_t(height));
+    put16(header + 26, 1);
+    put16(header + 28, 24);
+    put32(header + 34, uint32_t(pixelBytes));
+    put32(header + 38, uint32_t(width));
+    put32(header + 42, uint32_t(height));
+    bool ok = std::fwrite(header, 1, sizeof header, f) == sizeof header;
+    ok = ok && std::fwrite(rows, 1, size_t(pixelBytes), f) == size_t(pixelBytes);
+    ok = std::fclose(f) == 0 && ok;
+    return ok ? BmpWrite::ok : BmpWrite::writeFailed;
 }

@@ -2,10 +2,8 @@
 // also registers the OBJ model functions of util/models.cpp.
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sys/stat.h>
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -14,6 +12,7 @@
 #include "base/glext.h"
 #include "base/image.h"
 #include "base/texture_pixelstore.h"
+#include "base/volume.h"
 #include "bindings.h"
 #include "util/models.h"
 #include "lua/luahelpers.h"
@@ -176,11 +175,6 @@ int PF_createTexCubeMap(lua_State* L) {
     return 1;
 }
 
-// The largest volume read: as many voxels as the largest image has pixels (1 GiB of
-// RGBA). Sizes come from the file, so their product is formed without overflow and
-// checked before anything is allocated.
-const uint64_t volumeMaxVoxels = uint64_t(imageMaxPixels);
-
 // Decimal text of a byte count that may not fit in 64 bits.
 void formatCount(unsigned __int128 v, char* out, size_t room) {
     char digits[48];
@@ -194,65 +188,33 @@ void formatCount(unsigned __int128 v, char* out, size_t room) {
     out[k] = '\0';
 }
 
-// A little-endian signed 32-bit size; 0 when the file ends before its four bytes.
-int32_t readSize(FILE* f) {
-    unsigned char b[4];
-    if (std::fread(b, 1, 4, f) != 4) return 0;
-    return int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 |
-                   uint32_t(b[3]) << 24);
-}
-
 int PF_createTex3D(lua_State* L) {
     if (lua_gettop(L) != 1) return luaL_error(L, "expected a filename");
     if (!lua_isstring(L, 1)) return luaL_error(L, "couldnt find the filename");
     const char* file = lua_tostring(L, 1);
-    FILE* f = std::fopen(file, "rb");
-    if (!f) return luaL_error(L, "failed to open file %s", file);
-    int32_t width = readSize(f), height = readSize(f), depth = readSize(f);
-    if (width <= 0 || height <= 0 || depth <= 0) {
-        std::fclose(f);
-        return luaL_error(L, "got bad size %d %d %d ", int(width), int(height), int(depth));
-    }
-    unsigned __int128 voxels =
-        (unsigned __int128)uint64_t(width) * uint64_t(height) * uint64_t(depth);
-    unsigned __int128 bytes = voxels * 4;
-    if (voxels > volumeMaxVoxels) {
-        std::fclose(f);
+    const VolumeRead v = volumeRead(file);
+    switch (v.status) {
+    case VolumeStatus::ok: break;
+    case VolumeStatus::cannotOpen: return luaL_error(L, "failed to open file %s", file);
+    case VolumeStatus::badSize:
+        return luaL_error(L, "got bad size %d %d %d ", int(v.width), int(v.height), int(v.depth));
+    case VolumeStatus::tooLarge: {
         char text[48];
-        formatCount(bytes, text, sizeof text);
+        formatCount(v.bytes, text, sizeof text);
         return luaL_error(L, "failed to alloc buffer of size %s", text);
     }
-    const long wanted = long(bytes);
-    // A regular file shorter than its sizes say fails the read anyway; finding that out
-    // before allocating keeps a 12-byte file from asking for a gigabyte.
-    struct stat st;
-    if (fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode)) {
-        long have = long(st.st_size) - 12;
-        if (have < 0) have = 0;
-        if (have < wanted) {
-            std::fclose(f);
-            return luaL_error(L, "only read %d of %d bytes", int(have), int(wanted));
-        }
-    }
-    unsigned char* buffer = static_cast<unsigned char*>(std::malloc(size_t(wanted)));
-    if (!buffer) {
-        std::fclose(f);
-        return luaL_error(L, "failed to alloc buffer of size %d", int(wanted));
-    }
-    size_t got = std::fread(buffer, 1, size_t(wanted), f);
-    if (got < size_t(wanted)) {
-        std::fclose(f);
-        std::free(buffer);
-        return luaL_error(L, "only read %d of %d bytes", int(got), int(wanted));
+    case VolumeStatus::shortFile:
+        return luaL_error(L, "only read %d of %d bytes", int(v.have), int(v.wanted));
+    case VolumeStatus::noMemory:
+        return luaL_error(L, "failed to alloc buffer of size %d", int(v.wanted));
     }
     GLuint name = 0;
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_3D, name);
     glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    uploadVolume(width, height, depth, buffer);
-    std::fclose(f);
-    std::free(buffer);
+    uploadVolume(v.width, v.height, v.depth, v.voxels);
+    std::free(v.voxels);
     if (!name) return 0;
     luaPushInt32(L, name);
     return 1;
@@ -337,15 +299,6 @@ int PF_createNormalMap(lua_State* L) {
     return 1;
 }
 
-inline void put16(unsigned char* p, uint32_t v) {
-    p[0] = static_cast<unsigned char>(v);
-    p[1] = static_cast<unsigned char>(v >> 8);
-}
-inline void put32(unsigned char* p, uint32_t v) {
-    put16(p, v);
-    put16(p + 2, v >> 16);
-}
-
 const char* const snapshotFile = "write.bmp";
 
 int PF_writeTex2D(lua_State* L) {
@@ -360,9 +313,8 @@ int PF_writeTex2D(lua_State* L) {
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
     if (width <= 0 || height <= 0) return luaL_error(L, "got a bad size: %d %d", width, height);
-    const int64_t rowSize = (int64_t(width) * 3 + 3) / 4 * 4;
-    const int64_t pixelBytes = rowSize * int64_t(height);
-    if (pixelBytes > 0x7fffffff - 54) {  // beyond what the header's fields can state
+    const int64_t pixelBytes = bmpPixelBytes(width, height);
+    if (pixelBytes > bmpMaxPixelBytes) {  // beyond what the header's fields can state
         char text[48];
         formatCount((unsigned __int128)pixelBytes, text, sizeof text);
         return luaL_error(L, "failed to alloc %s bytes", text);
@@ -371,38 +323,12 @@ int PF_writeTex2D(lua_State* L) {
     unsigned char* buffer = static_cast<unsigned char*>(std::calloc(size_t(pixelBytes), 1));
     if (!buffer) return luaL_error(L, "failed to alloc %d bytes", int(pixelBytes));
     readTexture2DRows(buffer);
-    for (int64_t y = 0; y < height; ++y) {
-        unsigned char* row = buffer + y * rowSize;
-        for (int64_t x = 0; x < width; ++x) {
-            unsigned char t = row[3 * x];
-            row[3 * x] = row[3 * x + 2];
-            row[3 * x + 2] = t;
-        }
-    }
-    FILE* f = std::fopen(snapshotFile, "wb");
-    if (!f) {
-        std::free(buffer);
-        return luaL_error(L, "failed to open the file %s for binary writing", snapshotFile);
-    }
-    unsigned char header[54];
-    std::memset(header, 0, sizeof header);
-    header[0] = 'B';
-    header[1] = 'M';
-    put32(header + 2, uint32_t(54 + pixelBytes));
-    put32(header + 10, 54);
-    put32(header + 14, 40);
-    put32(header + 18, uint32_t(width));
-    put32(header + 22, uint32_t(height));
-    put16(header + 26, 1);
-    put16(header + 28, 24);
-    put32(header + 34, uint32_t(pixelBytes));
-    put32(header + 38, uint32_t(width));
-    put32(header + 42, uint32_t(height));
-    bool ok = std::fwrite(header, 1, sizeof header, f) == sizeof header;
-    ok = ok && std::fwrite(buffer, 1, size_t(pixelBytes), f) == size_t(pixelBytes);
-    ok = std::fclose(f) == 0 && ok;
+    const BmpWrite written = imageWriteBmp24(snapshotFile, width, height, buffer);
     std::free(buffer);
-    if (!ok) return luaL_error(L, "failed to write the file %s", snapshotFile);
+    if (written == BmpWrite::cannotOpen)
+        return luaL_error(L, "failed to open the file %s for binary writing", snapshotFile);
+    if (written == BmpWrite::writeFailed)
+        return luaL_error(L, "failed to write the file %s", snapshotFile);
     return 0;
 }
 
