@@ -11,6 +11,7 @@
 #include "system/mouse.h"
 #include "system/system.h"
 #include "system/timer.h"
+#include "zelvoframe.h"
 #include "zelvomodule.h"
 
 namespace {

@@ -13,7 +13,17 @@
 #include "system/keyboard.h"
 #include "system/mouse.h"
 #include "panel/panel.h"
+#include "zelvoframe.h"
 #include "zelvomodule.h"
+
+// The camera and display state, with its values at load.
+int clearFlags = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
+float sceneLogScale = 0;
+bool sceneOrtho = false;
+bool menuInputResponse = false;
+_quat<float> sceneRot(0, 0, 0, 1);
+_vec<3, float> scenePos(0.0f, 0.0f, 5.0f);
+bool allowSpecialKeys = true;
 
 namespace {
 

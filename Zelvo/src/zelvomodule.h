@@ -30,14 +30,3 @@ extern ZelvoModule zelvoModule;
 
 // Lua module entry: opens the window, adopts the interpreter's state, adds zelvo.run.
 extern "C" int luaopen_zelvo(lua_State* L);
-
-// Camera and display state of the frame step; the script reaches some of it through the
-// main glue functions, a host program may set it directly.
-extern int clearFlags;
-extern float sceneLogScale;
-extern bool sceneOrtho;
-extern bool menuInputResponse;
-extern _quat<float> sceneRot;
-extern _vec<3, float> scenePos;
-// ESC and F2 are handled while true.
-extern bool allowSpecialKeys;

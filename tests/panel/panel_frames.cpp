@@ -9,6 +9,7 @@
 #include "system/display.h"
 #include "system/keyboard.h"
 #include "panel/panel.h"
+#include "zelvoframe.h"
 #include "zelvomodule.h"
 
 namespace panel {

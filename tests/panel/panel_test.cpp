@@ -20,6 +20,7 @@
 #include "system/key.h"
 #include "panel/panel.h"
 #include "panel/widgets.h"
+#include "zelvoframe.h"
 #include "zelvomodule.h"
 
 using namespace panel;

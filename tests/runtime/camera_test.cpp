@@ -19,6 +19,7 @@
 #include "system/system.h"
 #include "system/timer.h"
 #include "x11util.h"
+#include "zelvoframe.h"
 #include "zelvomodule.h"
 
 namespace {

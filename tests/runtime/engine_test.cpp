@@ -19,6 +19,7 @@
 #include "system/display.h"
 #include "system/system.h"
 #include "test_env.h"
+#include "zelvoframe.h"
 #include "zelvomodule.h"
 
 namespace {
