@@ -260,6 +260,13 @@ void ProgSys::init(const std::string& script, const std::vector<std::string>& ar
     if (!started) kill();
 }
 
+void bindTables(lua_State* L) {
+    luaStateAddMainCalls(L);
+    luaBind(L);
+    zelvoMenu->bind(L);
+    luaLinkOsExit(L);
+}
+
 void ProgSys::buildPredefined() {
     lua_State* L = state;
     assert(L);
@@ -276,15 +283,7 @@ void ProgSys::buildPredefined() {
     lua_pop(L, 1);
     assert(lua_gettop(L) == base);
 
-    luaStateAddMainCalls(L);
-    luaBind(L);
-    zelvoMenu->bind(L);
-
-    {
-        int top = lua_gettop(L);
-        luaLinkOsExit(L);
-        assert(lua_gettop(L) == top);
-    }
+    bindTables(L);
     {
         int top = lua_gettop(L);
         lua_pushstring(L, "print");

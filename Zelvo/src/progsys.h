@@ -56,6 +56,11 @@ int panic(lua_State* L);
 // function after zelvo's functions are registered again.
 void luaLinkOsExit(lua_State* L);
 
+// The one list of what fills `zelvo` and `gl` besides the framework functions: the main
+// glue, the gl table with the utility functions, the control panel's functions, then
+// os.exit linked to the new zelvo.exit. Run at start-up and again by the module entry.
+void bindTables(lua_State* L);
+
 // The thread functions of `zelvo.thread` (progsys_threads.cpp).
 extern const luaL_Reg threadGlueFuncs[];
 

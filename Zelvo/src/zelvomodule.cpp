@@ -60,11 +60,8 @@ bool startOnBorrowedState(lua_State* L) {
 // exception of a binder may reach the interpreter.
 bool bindAgain(lua_State* L) {
     return luaGuard(startReport, [&] {
-        luaStateAddMainCalls(L);
-        luaBind(L);
-        zelvoMenu->bind(L);
-        // The second registration made a new zelvo.exit: os.exit follows it.
-        luaLinkOsExit(L);
+        // The second registration makes a new zelvo.exit: os.exit follows it.
+        bindTables(L);
     });
 }
 
