@@ -85,20 +85,6 @@ bool imageBytes(int width, int height, int components, int bits, size_t* bytes) 
     return true;
 }
 
-// Desktop pixel layout of an image of the image system.
-struct ImageUpload {
-    int format;
-    int components;
-};
-
-ImageUpload uploadFormatOf(const Image& img) {
-    switch (img.bitsPerPixel) {
-    case 8: return {GL_LUMINANCE, 1};
-    case 16: return {GL_LUMINANCE_ALPHA, 2};
-    case 32: return {GL_RGBA, 4};
-    default: return {GL_RGB, 3};
-    }
-}
 
 void setTexParameters(GLenum target, GLint wrap, bool wrapT, GLint mag, GLint min) {
     glTexParameteri(target, GL_TEXTURE_WRAP_S, wrap);
@@ -172,7 +158,7 @@ bool Texture::load2D(const char* path) {
 bool Texture::loadImage(const Image& img) {
     assert(img.data);
     assert(img.bitsPerPixel % 8 == 0);
-    const ImageUpload up = uploadFormatOf(img);
+    const TextureUploadForm up = textureUploadForm(img.bitsPerPixel);
     const int pixelStride = img.bitsPerPixel / 8;
     const int64_t rowStride = (int64_t(img.width) * img.bitsPerPixel + 7) / 8;
     assert(rowStride <= INT32_MAX);
@@ -298,14 +284,8 @@ bool Texture::loadCubeMap(const char* posX, const char* negX, const char* posY,
         }
         assert(img->data);
         assert(img->bitsPerPixel % 8 == 0);
-        const ImageUpload up = uploadFormatOf(*img);
-        GLint status;
-        {
-            PixelStoreGuard store(1);
-            status = gluBuild2DMipmaps(GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face),
-                                       up.components, img->width, img->height,
-                                       GLenum(up.format), GL_UNSIGNED_BYTE, img->data);
-        }
+        const GLint status =
+            textureBuildImageMipmaps(GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face), *img);
         delete img;
         if (status != 0) {
             unload();
@@ -423,4 +403,20 @@ unsigned char* Texture::getData(int level, int format, int type) const {
 void TextureSystem::init() {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glGetIntegerv(GL_MAX_TEXTURE_UNITS, &maxTextureUnits);
+}
+
+TextureUploadForm textureUploadForm(int bitsPerPixel) {
+    switch (bitsPerPixel) {
+    case 8: return {GL_LUMINANCE, 1};
+    case 16: return {GL_LUMINANCE_ALPHA, 2};
+    case 32: return {GL_RGBA, 4};
+    default: return {GL_RGB, 3};
+    }
+}
+
+GLint textureBuildImageMipmaps(GLenum target, const Image& img) {
+    const TextureUploadForm up = textureUploadForm(img.bitsPerPixel);
+    PixelStoreGuard store(1);
+    return gluBuild2DMipmaps(target, up.components, img.width, img.height, up.format,
+                             GL_UNSIGNED_BYTE, img.data);
 }

@@ -10,6 +10,18 @@ class Image;
 int GL_Format_to_Components(int format);
 int GL_Type_to_BPP(int type);
 
+// How an image of the image system is handed to OpenGL: grey images stay grey (luminance,
+// with alpha at 16 bits), they are not read as three colour bytes a pixel; any size but
+// 8, 16 and 32 bits is RGB.
+struct TextureUploadForm {
+    GLenum format;
+    GLint components;
+};
+TextureUploadForm textureUploadForm(int bitsPerPixel);
+// Builds the mipmaps of the bound texture's target (or cube face) from the image's tight
+// rows, whatever the script's unpack state; gluBuild2DMipmaps' status.
+GLint textureBuildImageMipmaps(GLenum target, const Image& img);
+
 // The owner of one texture name. It does not free the name when destroyed (unload does), and
 // a copy names the same object without sharing ownership.
 class Texture {

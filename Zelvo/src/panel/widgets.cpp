@@ -3,7 +3,6 @@
 
 #include <GL/gl.h>
 #include <GL/glext.h>
-#include <GL/glu.h>
 
 #include <cassert>
 #include <cmath>
@@ -14,7 +13,7 @@
 
 #include "base/console.h"
 #include "base/image.h"
-#include "base/texture_pixelstore.h"
+#include "base/texture.h"
 #include "lua/luahelpers.h"
 #include "math/throwable.h"
 #include "menu/sys.h"
@@ -276,13 +275,8 @@ void MenuTex2D::getDropFile(const char* path) {
     assert(!(img->bitsPerPixel & 7));
     // Grey images keep their channels as luminance (and alpha): the upload reads exactly
     // the bytes the image holds.
-    GLint components;
-    GLenum format;
     switch (img->bitsPerPixel) {
-        case 32: components = 4; format = GL_RGBA; break;
-        case 24: components = 3; format = GL_RGB; break;
-        case 16: components = 2; format = GL_LUMINANCE_ALPHA; break;
-        case 8: components = 1; format = GL_LUMINANCE; break;
+        case 32: case 24: case 16: case 8: break;
         default: {
             Exception e;
             e << "cannot upload " << img->bitsPerPixel << "-bit pixels of " << path;
@@ -300,9 +294,7 @@ void MenuTex2D::getDropFile(const char* path) {
     }
     glActiveTextureARB(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, id);
-    PixelStoreGuard store(1);
-    gluBuild2DMipmaps(GL_TEXTURE_2D, components, img->width, img->height, format,
-                      GL_UNSIGNED_BYTE, img->data);
+    textureBuildImageMipmaps(GL_TEXTURE_2D, *img);
 }
 
 // ---- MyMenuCheckBox ----

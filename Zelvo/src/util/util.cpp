@@ -11,6 +11,7 @@
 
 #include "base/glext.h"
 #include "base/image.h"
+#include "base/texture.h"
 #include "base/texture_pixelstore.h"
 #include "base/volume.h"
 #include "bindings.h"
@@ -24,32 +25,11 @@
 
 namespace {
 
-// How an image of the image system is handed to OpenGL: grey images stay grey
-// (luminance), they are not read as three colour bytes a pixel.
-struct UploadForm {
-    GLenum format;
-    GLint components;
-};
-
-UploadForm uploadFormOf(int bitsPerPixel) {
-    switch (bitsPerPixel) {
-    case 8: return {GL_LUMINANCE, 1};
-    case 16: return {GL_LUMINANCE_ALPHA, 2};
-    case 32: return {GL_RGBA, 4};
-    default: return {GL_RGB, 3};
-    }
-}
-
 // Image rows are tight (alignment 1); the script's unpack state must not stretch them.
 void buildMipmaps(GLenum target, GLint components, int width, int height, GLenum format,
                   const void* data) {
     PixelStoreGuard store(1);
     gluBuild2DMipmaps(target, components, width, height, format, GL_UNSIGNED_BYTE, data);
-}
-
-void buildImageMipmaps(GLenum target, const Image* img) {
-    UploadForm f = uploadFormOf(img->bitsPerPixel);
-    buildMipmaps(target, f.components, img->width, img->height, f.format, img->data);
 }
 
 void uploadVolume(int width, int height, int depth, const void* voxels) {
@@ -139,7 +119,7 @@ int PF_createTex2D(lua_State* L) {
     glGenTextures(1, &name);
     glActiveTexture(textureUnit(a.unit));
     glBindTexture(GL_TEXTURE_2D, name);
-    buildImageMipmaps(GL_TEXTURE_2D, img);
+    textureBuildImageMipmaps(GL_TEXTURE_2D, *img);
     setFilters(a.minFilter, a.magFilter);
     glActiveTexture(GL_TEXTURE0);
     int width = img->width, height = img->height;
@@ -168,7 +148,7 @@ int PF_createTexCubeMap(lua_State* L) {
         Image* img = imageSystem.load(file);
         if (!img) return luaL_error(L, "couldnt load the image file %s", file);
         checkImage(img);
-        buildImageMipmaps(GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + i - 1), img);
+        textureBuildImageMipmaps(GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + i - 1), *img);
         delete img;
     }
     luaPushInt32(L, name);
