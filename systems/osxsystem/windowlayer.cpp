@@ -116,6 +116,7 @@ struct ScancodeKey {
     SDL_Scancode scancode;
     uint32_t virtualKey;
 };
+// clang-format off
 const ScancodeKey scancodeKeys[] = {
     {SDL_SCANCODE_A, 0}, {SDL_SCANCODE_S, 1}, {SDL_SCANCODE_D, 2}, {SDL_SCANCODE_F, 3},
     {SDL_SCANCODE_H, 4}, {SDL_SCANCODE_G, 5}, {SDL_SCANCODE_Z, 6}, {SDL_SCANCODE_X, 7},
@@ -155,6 +156,7 @@ const ScancodeKey scancodeKeys[] = {
     {SDL_SCANCODE_PAGEDOWN, 121}, {SDL_SCANCODE_F1, 122}, {SDL_SCANCODE_LEFT, 123},
     {SDL_SCANCODE_RIGHT, 124}, {SDL_SCANCODE_DOWN, 125}, {SDL_SCANCODE_UP, 126},
 };
+// clang-format on
 
 uint32_t virtualKeyOf(SDL_Scancode s) {
     for (const ScancodeKey& k : scancodeKeys)

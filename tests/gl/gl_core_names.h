@@ -4,6 +4,7 @@
 
 namespace zt {
 
+// clang-format off
 inline const char* const coreWrapperNames[] = {
     "glAccum", "glActiveTexture", "glAlphaFunc", "glArrayElement", "glBegin", "glBindTexture",
     "glBlendFunc", "glCallList", "glClear", "glClearAccum", "glClearColor", "glClearDepth",
@@ -26,5 +27,6 @@ inline const char* const coreWrapperNames[] = {
     "glStencilFunc", "glStencilMask", "glStencilOp", "glTexCoord", "glTexEnv", "glTexGen",
     "glTexParameter", "glTranslate", "glVertex", "glViewport",
 };
+// clang-format on
 
 }  // namespace zt

@@ -28,6 +28,7 @@ int unknownSize(lua_State* L, int len) {
 // every one-element vector call expects a pointer to at least that much.
 inline int readCount(int len) { return len < 2 ? 2 : len; }
 
+// clang-format off
 // ---- fixed arguments, no results
 
 int PF_glAccum(lua_State* L) { glAccum(E(L, 1), F(L, 2)); return 0; }
@@ -559,6 +560,7 @@ GetForm getForm(GLenum pname) {
         return {GetNone, 0};
     }
 }
+// clang-format on
 
 // OpenGL writes as many values as the pname has, which is not always the count
 // of the result form (GL_MAP2_GRID_DOMAIN writes four doubles, GL_MAX_VIEWPORT_DIMS
