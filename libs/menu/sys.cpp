@@ -139,7 +139,7 @@ struct DrawFrame {
     Object* obj;
     _box<2, float> clip;
     Placement inside;
-    std::list<gc::Pointer<Object>>::reverse_iterator next;
+    ChildList::reverse_iterator next;
 };
 
 // Whatever a script's display function left on that would change how the GUI looks is

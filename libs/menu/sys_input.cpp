@@ -121,7 +121,7 @@ bool hits(const Object* c, const _vec<2, float>& p) {
 struct MouseFrame {
     Object* obj;
     _vec<2, float> p;
-    std::list<gc::Pointer<Object>>::iterator it;
+    ChildList::iterator it;
     // The entry of the child being dispatched to and its target, to find it again.
     const gc::Pointer<Object>* entry;
     Object* child;
@@ -228,7 +228,7 @@ int MenuSystem::processMouseEvent(Object* start, MouseEvent event, _vec<2, float
 void MenuSystem::updateTopmostPriority(Object* start) {
     struct Frame {
         Object* obj;
-        std::list<gc::Pointer<Object>>::iterator it;
+        ChildList::iterator it;
     };
     std::vector<Frame> stack;
     Object* const top = root.get();
@@ -261,13 +261,13 @@ void MenuSystem::setTopmost(Object* child) {
     Object* up = child->parent.get();
     auto it = up ? std::find_if(up->children.begin(), up->children.end(),
                                 [&](const gc::Pointer<Object>& e) { return e.target == child; })
-                 : std::list<gc::Pointer<Object>>::iterator();
+                 : ChildList::iterator();
     if (!up || it == up->children.end()) {
         fprintf(stderr, "tried to reposition a child in a parent list when the child wasn't there\n");
         return;
     }
     up->children.erase(it);
-    up->children.push_front(up->createPtr<Object>(child));
+    up->children.emplace_front(up, child);
 }
 
 void MenuSystem::setFocus(Object* obj) {
