@@ -143,7 +143,9 @@ public:
     virtual void setFocus();
     virtual void loseFocus();
 
-    // Draws background and text; false (children not drawn) when invisible.
+    // Draws background and text; false (children not drawn) when invisible. Both draw in
+    // the modelview matrix the menu system gives them and leave it as they found it; they
+    // switch texturing and set the line width through the menu system's helpers.
     virtual bool display();
     // Draws the border, after the children.
     virtual void postDisplay();
