@@ -2,6 +2,7 @@
 #include "gc/gc.h"
 
 #include <cassert>
+#include <utility>
 
 namespace gc {
 
@@ -9,7 +10,8 @@ namespace gc {
 // before this unit's own initialiser find it (validate creates the collector then).
 Singleton<GarbageCollectSystem> sys;
 
-PointerBase::PointerBase(Object* owner_, Object* target_) : owner(owner_), target(target_) {
+PointerBase::PointerBase(Object* owner_, Object* target_)
+    : Link(pointerNode), owner(owner_), target(target_) {
     if (owner) {
         attach(&owner->pointers);
     } else {
@@ -20,7 +22,7 @@ PointerBase::PointerBase(Object* owner_, Object* target_) : owner(owner_), targe
 
 // A copy stands beside the original: another root, or another pointer of the same owner.
 PointerBase::PointerBase(const PointerBase& other)
-    : Link(), owner(other.owner), target(other.target) {
+    : Link(pointerNode), owner(other.owner), target(other.target) {
     if (owner) {
         attach(&owner->pointers);
     } else {
@@ -29,7 +31,7 @@ PointerBase::PointerBase(const PointerBase& other)
     }
 }
 
-Object::Object() : mark(false) {
+Object::Object() : Link(objectNode), mark(false) {
     sys.validate();
     attach(&sys.instance->objects);
 }
@@ -43,9 +45,18 @@ GarbageCollectSystem::~GarbageCollectSystem() {
     roots.detach();
 }
 
+namespace {
+// A ring's nodes are what the ring holds; their kind says so without a type lookup, and a
+// node of another kind reads as null.
+PointerBase* asPointer(Link* l) {
+    return l->kind == Link::pointerNode ? static_cast<PointerBase*>(l) : nullptr;
+}
+Object* asObject(Link* l) { return l->kind == Link::objectNode ? static_cast<Object*>(l) : nullptr; }
+}  // namespace
+
 void GarbageCollectSystem::markPtrList(Link* ring, std::vector<Object*>* found) {
     for (Link* l = ring->next; l != ring; l = l->next) {
-        PointerBase* b = dynamic_cast<PointerBase*>(l);
+        PointerBase* b = asPointer(l);
         assert(b);
         Object* o = b->target;
         if (o && !o->mark) {
@@ -62,22 +73,27 @@ void GarbageCollectSystem::collect() {
     collecting = true;
 
     for (Link* l = objects.next; l != &objects; l = l->next) {
-        Object* o = dynamic_cast<Object*>(l);
+        Object* o = asObject(l);
         assert(o);
         o->mark = false;
     }
 
     // Breadth first in batches rather than recursively, so that deep trees do not grow the
     // call stack; an object joins a batch only when it becomes marked, so cycles end.
-    std::vector<Object*> a, b;
-    markPtrList(&roots, &a);
-    while (!a.empty()) {
-        for (Object* o : a) {
+    // The batches keep their capacity and take the levels in the same turns every time,
+    // so a collection of a world no larger than the last one allocates nothing.
+    std::vector<Object*>* a = &batch;
+    std::vector<Object*>* b = &nextBatch;
+    a->clear();
+    b->clear();
+    markPtrList(&roots, a);
+    while (!a->empty()) {
+        for (Object* o : *a) {
             assert(o);
-            markPtrList(&o->pointers, &b);
+            markPtrList(&o->pointers, b);
         }
-        a.clear();
-        a.swap(b);
+        a->clear();
+        std::swap(a, b);
     }
 
     // The unmarked objects move to a ring of their own before any is deleted: an object
@@ -86,7 +102,7 @@ void GarbageCollectSystem::collect() {
     Link dying;
     for (Link* l = objects.next; l != &objects;) {
         Link* after = l->next;
-        Object* o = dynamic_cast<Object*>(l);
+        Object* o = asObject(l);
         assert(o);
         if (!o->mark) o->attach(&dying);
         l = after;

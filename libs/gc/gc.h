@@ -12,7 +12,12 @@ namespace gc {
 // type, so joining or leaving a ring never allocates.
 class Link {
 public:
-    Link() : prev(this), next(this) {}
+    // What a node is, fixed when it is built: a walk over a ring of pointers or of objects
+    // checks each node by it with one comparison, where a run-time type lookup would search
+    // the class hierarchy for every node of every collection.
+    enum Kind : unsigned char { plainNode, pointerNode, objectNode };
+
+    Link() : prev(this), next(this), kind(plainNode) {}
     virtual ~Link() { unlink(); }
     // A node's ring membership is its identity: copying one would put two nodes in the
     // places of one.
@@ -42,6 +47,10 @@ public:
 
     Link* prev;
     Link* next;
+    const Kind kind;
+
+protected:
+    explicit Link(Kind k) : prev(this), next(this), kind(k) {}
 
 private:
     void unlink() {
@@ -164,7 +173,8 @@ public:
     }
 
     // One full collection: every object that no chain of targets leads to from a root
-    // is deleted, oldest first.
+    // is deleted, oldest first. Once its batches have grown to the live world's size, a
+    // collection allocates nothing.
     void collect();
     // Marks the unmarked targets of the pointers of `ring` and appends them to `found`.
     void markPtrList(Link* ring, std::vector<Object*>* found);
@@ -174,6 +184,8 @@ public:
 
 private:
     bool collecting = false;
+    // The marking's two batches, kept from one collection to the next.
+    std::vector<Object*> batch, nextBatch;
 };
 
 // The one collector, created on first use whatever the order of static initialisation.

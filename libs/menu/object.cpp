@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdio>
+#include <iterator>
 #include <vector>
 
 #include "menu/sys.h"
@@ -18,6 +19,50 @@ namespace {
 float clampSize(float v) { return v > 0.0f ? v : 0.0f; }
 
 }  // namespace
+
+void ChildList::emplace_back(Object* owner, Object* child) { entries.emplace_back(owner, child); }
+
+void ChildList::emplace_front(Object* owner, Object* child) {
+    entries.emplace_front(owner, child);
+    changed();
+}
+
+ChildList::iterator ChildList::erase(iterator it) {
+    changed();
+    return entries.erase(it);
+}
+
+void ChildList::reverse() {
+    changed();
+    entries.reverse();
+}
+
+void ChildList::clear() {
+    changed();
+    entries.clear();
+}
+
+gc::Pointer<Object>& ChildList::at(size_t i) {
+    const size_t n = entries.size();
+    assert(i < n);
+    if (!cursorValid) {
+        cursor = entries.begin();
+        cursorIndex = 0;
+        cursorValid = true;
+    }
+    // From whichever of the front, the back and the latest position lies nearest.
+    const size_t fromCursor = i > cursorIndex ? i - cursorIndex : cursorIndex - i;
+    if (i < fromCursor) {
+        cursor = entries.begin();
+        cursorIndex = 0;
+    } else if (n - 1 - i < fromCursor) {
+        cursor = std::prev(entries.end());
+        cursorIndex = n - 1;
+    }
+    for (; cursorIndex < i; ++cursorIndex) ++cursor;
+    for (; cursorIndex > i; --cursorIndex) --cursor;
+    return *cursor;
+}
 
 Object::Object(const _vec<2, float>& pos_, const _vec<2, float>& size_)
     : parent(createPtr<Object>(nullptr)),

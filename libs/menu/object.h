@@ -64,6 +64,64 @@ protected:
     ~SelectListener() = default;
 };
 
+// The children of an Object, front (topmost) first: its member pointers to them, in a list
+// that counts the changes that take an entry out or move entries, so that a walk which
+// lets handlers run between two of its steps can tell whether its place still stands; and
+// that remembers where its latest lookup by position ended, so that going through the
+// children by position, in either direction, costs a step a child and not a walk from the
+// front each time.
+class ChildList {
+public:
+    typedef std::list<gc::Pointer<Object>> List;
+    typedef List::iterator iterator;
+    typedef List::const_iterator const_iterator;
+    typedef List::reverse_iterator reverse_iterator;
+    typedef List::const_reverse_iterator const_reverse_iterator;
+
+    iterator begin() { return entries.begin(); }
+    iterator end() { return entries.end(); }
+    const_iterator begin() const { return entries.begin(); }
+    const_iterator end() const { return entries.end(); }
+    reverse_iterator rbegin() { return entries.rbegin(); }
+    reverse_iterator rend() { return entries.rend(); }
+    const_reverse_iterator rbegin() const { return entries.rbegin(); }
+    const_reverse_iterator rend() const { return entries.rend(); }
+    size_t size() const { return entries.size(); }
+    bool empty() const { return entries.empty(); }
+    gc::Pointer<Object>& front() { return entries.front(); }
+    gc::Pointer<Object>& back() { return entries.back(); }
+    const gc::Pointer<Object>& front() const { return entries.front(); }
+    const gc::Pointer<Object>& back() const { return entries.back(); }
+
+    // A new member pointer of `owner` to `child`. Appending moves no entry and counts as
+    // no change.
+    void emplace_back(Object* owner, Object* child);
+    void emplace_front(Object* owner, Object* child);
+    iterator erase(iterator it);
+    template <class Pred>
+    void remove_if(Pred pred);
+    void reverse();
+    void clear();
+
+    // The entry at position i from the front (0 = topmost); i must be below size().
+    gc::Pointer<Object>& at(size_t i);
+    // Rises whenever an entry leaves the list or entries change places.
+    unsigned long changes() const { return changeCount; }
+
+private:
+    void changed() {
+        ++changeCount;
+        cursorValid = false;
+    }
+
+    List entries;
+    unsigned long changeCount = 0;
+    // Where the latest lookup by position ended, while no change has come since.
+    bool cursorValid = false;
+    size_t cursorIndex = 0;
+    iterator cursor;
+};
+
 // Positions are in the parent's coordinates (y down); the Object's own coordinates are the
 // parent's translated by `pos` and divided by `scale`. The front of `children` is the
 // topmost child: drawn last, hit first.
@@ -86,7 +144,9 @@ public:
     virtual void setFocus();
     virtual void loseFocus();
 
-    // Draws background and text; false (children not drawn) when invisible.
+    // Draws background and text; false (children not drawn) when invisible. Both draw in
+    // the modelview matrix the menu system gives them and leave it as they found it; they
+    // switch texturing and set the line width through the menu system's helpers.
     virtual bool display();
     // Draws the border, after the children.
     virtual void postDisplay();
@@ -146,7 +206,7 @@ public:
     _vec<2, float> getAbsPos();
 
     gc::Pointer<Object> parent;
-    std::list<gc::Pointer<Object>> children;
+    ChildList children;
     bool visible;
     gc::Pointer<Object> childUnderMouse;
     _vec<2, float> pos;
@@ -166,5 +226,12 @@ public:
     float ninePatchUVBorder;
     float ninePatchBorder;
 };
+
+// Defined here, where Object is complete: a member pointer's owner is an Object.
+template <class Pred>
+void ChildList::remove_if(Pred pred) {
+    changed();
+    entries.remove_if(pred);
+}
 
 }  // namespace qiv

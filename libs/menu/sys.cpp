@@ -15,6 +15,7 @@
 #include "base/console.h"
 #include "base/texture.h"
 #include "base/texture_pixelstore.h"
+#include "menu/reuse.h"
 #include "math/throwable.h"
 #include "system/display.h"
 
@@ -32,19 +33,13 @@ _vec<2, float> windowSize() {
     return _vec<2, float>(static_cast<float>(s[0]), static_cast<float>(s[1]));
 }
 
+// The planes are enabled for the whole walk (doDisplay); this only sets their equations.
 void setClipPlanes(const _box<2, float>& box) {
     const GLdouble planes[4][4] = {{0, 1, 0, -box.p0[1]},
                                    {0, -1, 0, box.p1[1]},
                                    {1, 0, 0, -box.p0[0]},
                                    {-1, 0, 0, box.p1[0]}};
-    for (int i = 0; i < 4; ++i) {
-        glClipPlane(GL_CLIP_PLANE0 + i, planes[i]);
-        glEnable(GL_CLIP_PLANE0 + i);
-    }
-}
-
-void disableClipPlanes() {
-    for (int i = 0; i < 4; ++i) glDisable(GL_CLIP_PLANE0 + i);
+    for (int i = 0; i < 4; ++i) glClipPlane(GL_CLIP_PLANE0 + i, planes[i]);
 }
 }  // namespace
 
@@ -139,8 +134,12 @@ struct DrawFrame {
     Object* obj;
     _box<2, float> clip;
     Placement inside;
-    std::list<gc::Pointer<Object>>::reverse_iterator next;
+    ChildList::reverse_iterator next;
+    // The walk's count of drawn Objects once obj was.
+    unsigned long drawnAtEntry;
 };
+
+KeptBuffer<DrawFrame> drawStack;
 
 // Whatever a script's display function left on that would change how the GUI looks is
 // turned off on every texture unit; the attribute stack brings it back.
@@ -201,7 +200,11 @@ void MenuSystem::display() {
     if (MenuRoot* r = root.get()) {
         glEnable(GL_BLEND);
         menuCount = 0;
+        // Texturing is on (resetTextureUnits); the helpers now change it, and the line
+        // width, only where a drawing needs another.
+        menuBeginDrawState();
         doDisplay(r, _box<2, float>(0, 0, w[0], w[1]));
+        menuEndDrawState();
         glDisable(GL_BLEND);
     }
 
@@ -219,24 +222,40 @@ void MenuSystem::display() {
 // The tree is walked with a stack of its own rather than by recursion, so that however
 // deep a script nests its widgets the drawing never runs out of call stack; and the
 // modelview matrix is computed here and loaded, never read back from OpenGL.
+//
+// Every drawing of the walk comes right after the clip planes were set for it, so the four
+// planes stay enabled from the start of the walk to its end. A widget draws in the
+// modelview matrix it is given and leaves it as it found it; after a widget under which
+// nothing was drawn, its border therefore needs neither the matrix nor, at a scale of 1
+// (where the scaled space is the translated one), the planes set again.
 void MenuSystem::doDisplay(Object* start, _box<2, float> startClip) {
     Object* const top = root.get();
-    std::vector<DrawFrame> stack;
+    BufferLoan<DrawFrame> loan(drawStack);
+    std::vector<DrawFrame>& stack = *loan;
+    int visited = 0;
+    // Objects drawn so far: each sets the planes and the matrix for itself.
+    unsigned long drawn = 0;
+
+    for (int i = 0; i < 4; ++i) glEnable(GL_CLIP_PLANE0 + i);
 
     // The border, after the children, with the clip planes set again in the scaled space.
-    // A widget's drawing may leave another matrix selected.
-    auto finish = [](Object* obj, const _box<2, float>& clip, const Placement& inside) {
-        glMatrixMode(GL_MODELVIEW);
-        inside.load();
-        setClipPlanes(clip);
+    auto finish = [&drawn](Object* obj, const _box<2, float>& clip, const Placement& inside,
+                           unsigned long drawnAtEntry) {
+        const bool unitScale = obj->scale[0] == 1.0f && obj->scale[1] == 1.0f;
+        if (drawn != drawnAtEntry) {
+            glMatrixMode(GL_MODELVIEW);
+            inside.load();
+            setClipPlanes(clip);
+        } else if (!unitScale) {
+            setClipPlanes(clip);
+        }
         obj->postDisplay();
-        disableClipPlanes();
     };
 
     // Draws obj (clip and placement in its parent's coordinates) and opens its frame when
     // its children are to be drawn; otherwise finishes it at once.
     auto enter = [&](Object* obj, _box<2, float> clip, const Placement& outside) {
-        menuCount = menuCount + 1;
+        ++visited;
         clip.p0 -= obj->pos;
         clip.p1 -= obj->pos;
         if (!(obj->size[0] > clip.p0[0] && clip.p1[0] > 0 && obj->size[1] > clip.p0[1] &&
@@ -247,19 +266,19 @@ void MenuSystem::doDisplay(Object* start, _box<2, float> startClip) {
         clip.p1[0] = std::min(clip.p1[0], obj->size[0]);
         clip.p1[1] = std::min(clip.p1[1], obj->size[1]);
 
+        const unsigned long entry = ++drawn;
         const Placement moved = outside.translated(obj->pos);
         glMatrixMode(GL_MODELVIEW);
         moved.load();
         setClipPlanes(clip);
         const Placement inside = moved.scaled(obj->scale);
-        inside.load();
+        if (obj->scale[0] != 1.0f || obj->scale[1] != 1.0f) inside.load();
         const bool drawChildren = obj->display();
-        disableClipPlanes();
 
         if (drawChildren)
-            stack.push_back(DrawFrame{obj, clip, inside, obj->children.rbegin()});
+            stack.push_back(DrawFrame{obj, clip, inside, obj->children.rbegin(), entry});
         else
-            finish(obj, clip, inside);
+            finish(obj, clip, inside, entry);
     };
 
     enter(start, startClip, Placement{_vec<2, float>(1, 1), _vec<2, float>(0, 0)});
@@ -268,7 +287,7 @@ void MenuSystem::doDisplay(Object* start, _box<2, float> startClip) {
         if (f.next == f.obj->children.rend()) {
             const DrawFrame done = f;
             stack.pop_back();
-            finish(done.obj, done.clip, done.inside);
+            finish(done.obj, done.clip, done.inside, done.drawnAtEntry);
             continue;
         }
         Object* child = (f.next++)->get();
@@ -281,6 +300,9 @@ void MenuSystem::doDisplay(Object* start, _box<2, float> startClip) {
         // f is not used past this point: entering may grow the stack.
         enter(child, clip, inside);
     }
+
+    for (int i = 0; i < 4; ++i) glDisable(GL_CLIP_PLANE0 + i);
+    menuCount = menuCount + visited;
 }
 
 // ---- the font ----

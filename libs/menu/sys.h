@@ -141,6 +141,19 @@ extern MenuSystem g_menuSys;
 // Objects visited by the latest drawing of the tree, culled ones included.
 extern _cvar<int> menuCount;
 
+// While the menu system draws its tree, the drawing helpers know whether GL_TEXTURE_2D is on
+// (on texture unit 0) and the line width, and change either only where a drawing needs
+// another: a widget that draws with OpenGL itself in display or postDisplay sets these two
+// through menuSetTexturing and menuSetLineWidth, never directly, and may find texturing on
+// or off. Outside the drawing of the tree both set the state at once, and the helpers put
+// texturing back on and the line width back to 1 after themselves.
+void menuSetTexturing(bool on);
+void menuSetLineWidth(float width);
+// The drawing of the tree: from begin, texturing is on and the line width not yet known;
+// end forgets both again.
+void menuBeginDrawState();
+void menuEndDrawState();
+
 // Drawing helpers, in the current modelview space with the current blending. Colours are
 // 0xAABBGGRR values (bytes red, green, blue, alpha in memory); alpha 0 draws nothing and
 // leaves the OpenGL state untouched.

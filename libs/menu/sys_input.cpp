@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/console.h"
+#include "menu/reuse.h"
 #include "menu/sys.h"
 #include "system/display.h"
 #include "system/keyboard.h"
@@ -41,6 +42,36 @@ _vec<2, float> intoChild(const Object* obj, const _vec<2, float>& p) {
     return _vec<2, float>((p[0] - obj->pos[0]) / obj->scale[0],
                           (p[1] - obj->pos[1]) / obj->scale[1]);
 }
+
+// Whether the parent chain above obj runs into a loop (an Object made a child of its own
+// descendant by a hand that bypassed addChild): two walkers up the chain, one twice as
+// fast, meet exactly when it does.
+bool parentChainLoops(Object* obj) {
+    Object* slow = obj;
+    Object* fast = obj;
+    while (fast && fast->parent.get()) {
+        slow = slow->parent.get();
+        fast = fast->parent.get()->parent.get();
+        if (slow == fast) return true;
+    }
+    return false;
+}
+
+// The ancestors of the captured Object, from its parent up, into `chain`; a chain that runs
+// into a loop is cut where it repeats.
+void captureAncestors(Object* cap, std::vector<Object*>* chain) {
+    if (!parentChainLoops(cap)) {
+        for (Object* a = cap->parent.get(); a; a = a->parent.get()) chain->push_back(a);
+        return;
+    }
+    std::unordered_set<Object*> seen;
+    for (Object* a = cap->parent.get(); a && a != cap; a = a->parent.get()) {
+        if (!seen.insert(a).second) break;
+        chain->push_back(a);
+    }
+}
+
+KeptBuffer<Object*> captureChain;
 }  // namespace
 
 bool MenuSystem::getInput() {
@@ -60,16 +91,14 @@ bool MenuSystem::getInput() {
     bool dispatchTree = true;
     if (Object* cap = activeCapture.get()) {
         skipCaptured = false;
-        // The ancestors from the top down; a parent chain that runs into a cycle (an
-        // Object made a child of its own descendant) is cut where it repeats.
-        std::vector<Object*> chain;
-        std::unordered_set<Object*> seen;
-        for (Object* a = cap->parent.get(); a && a != cap; a = a->parent.get()) {
-            if (!seen.insert(a).second) break;
-            chain.push_back(a);
-        }
+        // The pixel taken through the ancestors from the top down.
         _vec<2, float> p = pixel;
-        for (auto it = chain.rbegin(); it != chain.rend(); ++it) p = intoChild(*it, p);
+        {
+            BufferLoan<Object*> loan(captureChain);
+            std::vector<Object*>& chain = *loan;
+            captureAncestors(cap, &chain);
+            for (auto it = chain.rbegin(); it != chain.rend(); ++it) p = intoChild(*it, p);
+        }
         int r = processMouseEvent(cap, event, p);
         skipCaptured = true;
         if (r != 0) {
@@ -121,18 +150,30 @@ bool hits(const Object* c, const _vec<2, float>& p) {
 struct MouseFrame {
     Object* obj;
     _vec<2, float> p;
-    std::list<gc::Pointer<Object>>::iterator it;
-    // The entry of the child being dispatched to and its target, to find it again.
+    ChildList::iterator it;
+    // The entry of the child being dispatched to and its target, to find it again, and
+    // the list's count of changes when the child was entered.
     const gc::Pointer<Object>* entry;
     Object* child;
+    unsigned long changes;
 };
+
+KeptBuffer<MouseFrame> mouseStack;
+
+struct TopmostFrame {
+    Object* obj;
+    ChildList::iterator it;
+};
+
+KeptBuffer<TopmostFrame> topmostStack;
 
 }  // namespace
 
 // The dispatch descends with an explicit stack rather than recursion, so that however
 // deep a script nests its widgets the pass never runs out of call stack.
 int MenuSystem::processMouseEvent(Object* start, MouseEvent event, _vec<2, float> startP) {
-    std::vector<MouseFrame> stack;
+    BufferLoan<MouseFrame> loan(mouseStack);
+    std::vector<MouseFrame>& stack = *loan;
     Object* const top = root.get();
 
     // Offers the event to o (p in o's parent's coordinates): true when o let it in and
@@ -157,7 +198,7 @@ int MenuSystem::processMouseEvent(Object* start, MouseEvent event, _vec<2, float
         }
         if (pre != 0) reportUnknownResponse(pre, o);
         if ((event & MOUSE_LEFT_PRESSED) != 0) pressed = o;
-        stack.push_back(MouseFrame{o, p, o->children.begin(), nullptr, nullptr});
+        stack.push_back(MouseFrame{o, p, o->children.begin(), nullptr, nullptr, 0});
         return true;
     };
 
@@ -181,10 +222,16 @@ int MenuSystem::processMouseEvent(Object* start, MouseEvent event, _vec<2, float
             Object* c = f.child;
             if (c->occludesInput && c->getVisible()) {
                 scanEnds = true;
+            } else if (f.obj->children.changes() == f.changes) {
+                // Nothing left the list and nothing moved: the entry is where it was.
+                if (f.it->target == c)
+                    ++f.it;
+                else
+                    scanEnds = true;
             } else {
-                // The handlers may have removed or moved entries of this list, c's own
-                // included, so the entry is found again by its address instead of
-                // trusting the iterator; the scan ends when it is gone.
+                // The handlers removed or moved entries of this list, perhaps c's own, so
+                // the entry is found again by its address instead of trusting the
+                // iterator; the scan ends when it is gone.
                 const gc::Pointer<Object>* entry = f.entry;
                 f.it = std::find_if(f.obj->children.begin(), f.obj->children.end(),
                                     [&](const gc::Pointer<Object>& e) {
@@ -216,6 +263,7 @@ int MenuSystem::processMouseEvent(Object* start, MouseEvent event, _vec<2, float
         }
         f.entry = &*f.it;
         f.child = f.it->get();
+        f.changes = f.obj->children.changes();
         // f is not used past this point: entering may grow the stack.
         const _vec<2, float> p = f.p;
         Object* c = f.child;
@@ -226,11 +274,9 @@ int MenuSystem::processMouseEvent(Object* start, MouseEvent event, _vec<2, float
 
 // Walks with an explicit stack rather than recursion, for the same reason as the dispatch.
 void MenuSystem::updateTopmostPriority(Object* start) {
-    struct Frame {
-        Object* obj;
-        std::list<gc::Pointer<Object>>::iterator it;
-    };
-    std::vector<Frame> stack;
+    typedef TopmostFrame Frame;
+    BufferLoan<Frame> loan(topmostStack);
+    std::vector<Frame>& stack = *loan;
     Object* const top = root.get();
     stack.push_back(Frame{start, start->children.begin()});
     while (!stack.empty()) {
@@ -261,13 +307,13 @@ void MenuSystem::setTopmost(Object* child) {
     Object* up = child->parent.get();
     auto it = up ? std::find_if(up->children.begin(), up->children.end(),
                                 [&](const gc::Pointer<Object>& e) { return e.target == child; })
-                 : std::list<gc::Pointer<Object>>::iterator();
+                 : ChildList::iterator();
     if (!up || it == up->children.end()) {
         fprintf(stderr, "tried to reposition a child in a parent list when the child wasn't there\n");
         return;
     }
     up->children.erase(it);
-    up->children.push_front(up->createPtr<Object>(child));
+    up->children.emplace_front(up, child);
 }
 
 void MenuSystem::setFocus(Object* obj) {

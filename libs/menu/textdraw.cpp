@@ -10,6 +10,16 @@ namespace qiv {
 FontTexture fontTex;
 
 namespace {
+// What the helpers know of the OpenGL state between menuBeginDrawState and
+// menuEndDrawState; outside, `tracking` is false and nothing is known.
+struct DrawState {
+    bool tracking = false;
+    bool texturing = true;
+    float lineWidth = 1.0f;
+    bool lineWidthKnown = false;
+};
+DrawState drawState;
+
 bool invisible(unsigned int color) { return (color >> 24) == 0; }
 
 void setColor(unsigned int color) {
@@ -33,6 +43,30 @@ float wordWidth(const unsigned char* s, const _vec<2, float>& fontSize) {
 }
 }  // namespace
 
+void menuSetTexturing(bool on) {
+    if (drawState.tracking && drawState.texturing == on) return;
+    if (on)
+        glEnable(GL_TEXTURE_2D);
+    else
+        glDisable(GL_TEXTURE_2D);
+    drawState.texturing = on;
+}
+
+void menuSetLineWidth(float width) {
+    if (drawState.tracking && drawState.lineWidthKnown && drawState.lineWidth == width) return;
+    glLineWidth(width);
+    drawState.lineWidth = width;
+    drawState.lineWidthKnown = true;
+}
+
+void menuBeginDrawState() {
+    drawState.tracking = true;
+    drawState.texturing = true;
+    drawState.lineWidthKnown = false;
+}
+
+void menuEndDrawState() { drawState = DrawState(); }
+
 void menuDisplayRect(const _vec<2, float>& pos, const _vec<2, float>& size, unsigned int color,
                      int textureID) {
     menuDisplayRectTexCoord(pos, size, _vec<2, float>(0, 0), _vec<2, float>(1, 1), color,
@@ -44,11 +78,21 @@ void menuDisplayRectTexCoord(const _vec<2, float>& pos, const _vec<2, float>& si
                              unsigned int color, int textureID) {
     if (invisible(color)) return;
     setColor(color);
-    if (textureID)
-        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(textureID));
-    else
-        glDisable(GL_TEXTURE_2D);
     float x = pos[0], y = pos[1], w = size[0], h = size[1];
+    if (!textureID) {
+        // Without texturing the texture coordinates would change nothing drawn.
+        menuSetTexturing(false);
+        glBegin(GL_QUADS);
+        glVertex2f(x, y);
+        glVertex2f(x, y + h);
+        glVertex2f(x + w, y + h);
+        glVertex2f(x + w, y);
+        glEnd();
+        if (!drawState.tracking) glEnable(GL_TEXTURE_2D);
+        return;
+    }
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(textureID));
+    if (drawState.tracking) menuSetTexturing(true);
     glBegin(GL_QUADS);
     glTexCoord2f(tc0[0], tc0[1]);
     glVertex2f(x, y);
@@ -59,7 +103,6 @@ void menuDisplayRectTexCoord(const _vec<2, float>& pos, const _vec<2, float>& si
     glTexCoord2f(tc1[0], tc0[1]);
     glVertex2f(x + w, y);
     glEnd();
-    if (!textureID) glEnable(GL_TEXTURE_2D);
 }
 
 void menuDisplayRectBorder(const _vec<2, float>& pos, const _vec<2, float>& size,
@@ -68,8 +111,8 @@ void menuDisplayRectBorder(const _vec<2, float>& pos, const _vec<2, float>& size
     // Inset a little so that the lines fall inside the clip planes at the box's edges.
     const float e = 0.001f;
     float x = pos[0], y = pos[1], w = size[0], h = size[1];
-    glLineWidth(width);
-    glDisable(GL_TEXTURE_2D);
+    menuSetLineWidth(width);
+    menuSetTexturing(false);
     setColor(color);
     glBegin(GL_LINE_LOOP);
     glVertex2f(x + e, y + e);
@@ -77,6 +120,7 @@ void menuDisplayRectBorder(const _vec<2, float>& pos, const _vec<2, float>& size
     glVertex2f(x + w - e, y + h - e);
     glVertex2f(x + w - e, y + e);
     glEnd();
+    if (drawState.tracking) return;
     glEnable(GL_TEXTURE_2D);
     glLineWidth(1.0f);
 }
@@ -89,6 +133,7 @@ _vec<2, float> doMenuDisplayText(const _vec<2, float>& pos, const _vec<2, float>
         setColor(color);
         if (invisible(color)) return _vec<2, float>(0, 0);
         glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(fontTex.texture));
+        if (drawState.tracking) menuSetTexturing(true);
         glBegin(GL_QUADS);
     }
     const unsigned char* s = reinterpret_cast<const unsigned char*>(text ? text : "");

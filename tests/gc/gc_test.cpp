@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "gc/gc.h"
+#include "new_count.h"
+#include "rtti_count.h"
 
 namespace {
 
@@ -400,6 +402,36 @@ TEST_F(Collector, DeepChainsNeitherMarkNorSweepRecursively) {
     EXPECT_EQ(live, 0);
     ASSERT_EQ(static_cast<int>(deleted.size()), n);
     for (int i = 0; i < n; ++i) ASSERT_EQ(deleted[i], i);
+}
+
+// What every frame's collection costs beyond its walk: the rings' nodes are checked by
+// their kind, not looked up by type, and the marking batches are kept from the last
+// collection, so a world that has not grown is collected without allocating.
+TEST_F(Collector, ACollectionLooksUpNoTypeAndAWorldThatDidNotGrowAllocatesNothing) {
+    const int n = 2000;
+    std::vector<Node*> kept;
+    gc::GlobalPointer<Node> root(new Node(0));
+    kept.push_back(root);
+    // A binary tree, so that the batches grow wide.
+    for (int i = 1; i < n; ++i) {
+        Node* node = new Node(i);
+        Node* up = kept[(i - 1) / 2];
+        if (i % 2) up->a = node;
+        else up->b = node;
+        kept.push_back(node);
+    }
+    for (int i = 0; i < 500; ++i) {
+        Node* junk = new Node(n + i);
+        junk->a = kept[i];
+        junk->b = junk;
+    }
+    EXPECT_EQ(zt::dynamicCastsDuring([] { collector().collect(); }), 0);
+    EXPECT_EQ(live, n);
+    EXPECT_EQ(zt::newCallsDuring([] { collector().collect(); }), 0);
+    EXPECT_EQ(live, n);
+    // The counters do count: reading a typed pointer is a checked downcast.
+    EXPECT_EQ(zt::dynamicCastsDuring([&] { EXPECT_EQ(root->a->id, 1); }), 2);
+    EXPECT_EQ(zt::newCallsDuring([&] { kept.reserve(kept.capacity() + 1); }), 1);
 }
 
 Node* spawned = nullptr;

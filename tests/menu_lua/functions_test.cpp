@@ -1,6 +1,7 @@
 // The widget functions: properties, tree, creation, removal and their error forms.
 #include <string>
 
+#include "access_count.h"
 #include "lua_rig.h"
 #include "menu/sys.h"
 
@@ -167,6 +168,46 @@ TEST_F(LuaMenuTest, ChildNumChildsAndParent) {
                   "r1, r2 = p:addChild({}) assert(r2 == 'menu.addChild got a nil child')\n"
                   "assert(p:parent() == menu.root())\n"),
               "");
+}
+
+// A loop over all the children from Lua steps once a child, in either direction: the link
+// from the front child's entry to the next one is read no more than twice however many
+// children there are, where a walk from the front for every call reads it once a call.
+TEST_F(LuaMenuTest, ALoopOverTheChildrenStepsOnceAChild) {
+    typedef _vec<2, float> V;
+    qiv::Object* root = qiv::menuSys->getRoot();
+    for (int n : {100, 1000}) {
+        qiv::Object* p = new qiv::Object(V(0, 0), V(10, 10));
+        root->addChild(p);
+        for (int i = 0; i < n; ++i) p->addChild(new qiv::Object(V(0, 0), V(1, 1)));
+        ASSERT_EQ(run("p = menu.root():child(menu.root():numChilds())"), "");
+        const void* link = &p->children.begin()._M_node->_M_next;
+        {
+            // The watch sees a walk from the front.
+            zt::AccessCount reads(link);
+            ASSERT_TRUE(reads.ok()) << reads.error();
+            EXPECT_EQ(p->indexOfChild(p->children.back().get()), n - 1);
+            EXPECT_EQ(reads.count(), 1);
+        }
+        struct Loop {
+            const char* name;
+            const char* code;
+        } loops[] = {
+            {"forwards", "local last for i = 1, p:numChilds() do local c = p:child(i) "
+                         "assert(c and c ~= last) last = c end"},
+            {"backwards", "local last for i = p:numChilds(), 1, -1 do local c = p:child(i) "
+                          "assert(c and c ~= last) last = c end"},
+        };
+        for (const Loop& l : loops) {
+            zt::AccessCount reads(link);
+            ASSERT_TRUE(reads.ok()) << reads.error();
+            ASSERT_EQ(run(l.code), "") << l.name;
+            EXPECT_LE(reads.count(), 2) << n << " children, " << l.name;
+        }
+        EXPECT_EQ(run("assert(p:child(1) == menu.root():child(menu.root():numChilds()):child(1))"), "");
+        ASSERT_EQ(run("p = nil"), "");
+        p->unlinkFromParent();
+    }
 }
 
 TEST_F(LuaMenuTest, AMoveThatWouldMakeACycleIsRefusedAndTold) {

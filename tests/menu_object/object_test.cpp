@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -224,6 +225,47 @@ TEST_F(ObjectTest, AddChildAppendsAtTheBackAndMoves) {
     EXPECT_EQ(c->parent.get(), q);
     EXPECT_EQ(p->indexOfChild(c), -1);
     EXPECT_EQ(q->indexOfChild(c), 0);
+}
+
+// Lookups by position remember where they ended; whatever changes the list in between,
+// each one gives the child at that position, as a walk from the front would.
+TEST_F(ObjectTest, LookupsByPositionFollowEveryChangeOfTheList) {
+    qiv::Object* p = kept(make());
+    std::vector<qiv::Object*> made;
+    for (int i = 0; i < 8; ++i) {
+        made.push_back(make());
+        p->addChild(made.back());
+    }
+    auto check = [&](const char* after) {
+        const std::vector<qiv::Object*> now = childList(p);
+        ASSERT_EQ(p->children.size(), now.size()) << after;
+        // First around the middle, where the lookup before the change ended; then forwards,
+        // backwards, and jumps to both ends and back into the middle.
+        const size_t mid = now.size() / 2;
+        std::vector<size_t> order = {mid, mid - 1, mid + 1, mid};
+        for (size_t i = 0; i < now.size(); ++i) order.push_back(i);
+        for (size_t i = now.size(); i-- > 0;) order.push_back(i);
+        for (size_t i = 0; i < now.size(); ++i) order.push_back(i % 2 ? now.size() - 1 - i / 2 : i / 2);
+        for (size_t i : order) ASSERT_EQ(p->children.at(i).get(), now[i]) << after << ", position " << i;
+    };
+    struct Change {
+        const char* name;
+        std::function<void()> apply;
+    } changes[] = {
+        {"appending", [&] { p->addChild(make()); }},
+        {"moving the child at the last lookup's place to the back", [&] { p->addChild(p->children.at(3).get()); }},
+        {"taking out the child at the last lookup's place", [&] { p->children.at(2).get()->unlinkFromParent(); }},
+        {"bringing a child to the front", [&] { qiv::g_menuSys.setTopmost(p->children.at(5).get()); }},
+        {"reversing", [&] { p->children.reverse(); }},
+        {"taking out the front child", [&] { p->children.front().get()->unlinkFromParent(); }},
+        {"taking out the back child", [&] { p->children.back().get()->unlinkFromParent(); }},
+    };
+    check("building");
+    for (const Change& c : changes) {
+        p->children.at(3);
+        c.apply();
+        check(c.name);
+    }
 }
 
 TEST_F(ObjectTest, UnlinkOfADetachedObjectDoesNothingAndSaysNothing) {

@@ -11,6 +11,7 @@
 #include "base/cvar.h"
 #include "gui_rig.h"
 #include "math/throwable.h"
+#include "new_count.h"
 #include "system/display.h"
 
 using mt::pixelAt;
@@ -301,4 +302,17 @@ TEST_F(MenuDraw, AlphaZeroDrawsNothingAndLeavesTheStateAlone) {
     EXPECT_EQ(qiv::menuDisplayText(V(0, 0), V(100, 100), "abc",
                                    0x00ffffff, V(1, 1)),
               V(0, 0));
+}
+
+// The walk's stack is kept from one frame to the next: drawing a tree that did not grow,
+// nested and side by side, allocates nothing.
+TEST_F(MenuDraw, DrawingATreeThatDidNotGrowAllocatesNothing) {
+    qiv::Object* parent = root;
+    for (int i = 0; i < 30; ++i) {
+        parent = box(parent, 1, 1, 200, 200, i % 2 ? red : blue);
+        for (int j = 0; j < 5; ++j) box(parent, 2 + j, 150, 3, 3, green);
+    }
+    mt::drawFrame();
+    EXPECT_EQ(zt::newCallsDuring([] { qiv::menuSys->display(); }), 0);
+    EXPECT_EQ(static_cast<int>(qiv::menuCount), 1 + 30 * 6);
 }

@@ -11,7 +11,9 @@
 #include <string>
 
 #include "gl_queries.h"
+#include "gl_state_calls.h"
 #include "gui_rig.h"
+#include "menu/text.h"
 
 using mt::pixelAt;
 using V = _vec<2, float>;
@@ -309,4 +311,39 @@ TEST_F(GuiGlState, TheWalkAsksOpenGLNothingPerWidget) {
     std::vector<unsigned char> px = mt::drawFrame();
     EXPECT_EQ(pixelAt(px, 136, 136), red);
     EXPECT_EQ(pixelAt(px, 125, 125), 0xff000000u) << "the nested widgets' black";
+}
+
+// The drawing asks OpenGL for a state change only where the picture changes: each label
+// with a fill and a border costs four clip-plane equations and two switches of texturing
+// (on for its text, off for its border, which the next fill finds off); the line width and
+// the enables of the clip planes are set once a frame whatever the number of widgets, and
+// no widget makes a call that sets what OpenGL already has.
+TEST_F(GuiGlState, ALabelCostsOnlyTheStateChangesItsPictureNeeds) {
+    root->setScale(V(12, 12));
+    int made = 0;
+    auto addLabels = [&](int n) {
+        for (int i = 0; i < n; ++i, ++made) {
+            qiv::Text* t = new qiv::Text(V(made % 10 * 1.5f, made / 10 * 1.5f), "ab");
+            t->setBackgroundColor(0xff402010u);
+            t->setBorderColor(0xffffffffu);
+            root->addChild(t);
+        }
+    };
+    addLabels(10);
+    qiv::menuSys->display();
+    const mt::GLStateCalls few = mt::glStateCallsDuring([] { qiv::menuSys->display(); });
+    addLabels(90);
+    qiv::menuSys->display();
+    const mt::GLStateCalls many = mt::glStateCallsDuring([] { qiv::menuSys->display(); });
+    EXPECT_EQ(many.texturing - few.texturing, 2 * 90);
+    EXPECT_EQ(many.clipEquations - few.clipEquations, 4 * 90);
+    EXPECT_EQ(many.lineWidth, few.lineWidth);
+    EXPECT_LE(few.lineWidth, 1);
+    EXPECT_EQ(many.clipEnables, few.clipEnables);
+    EXPECT_LE(few.clipEnables, 8) << "four planes on and off";
+    EXPECT_EQ(many.redundant, few.redundant) << "no widget sets what OpenGL already has";
+    // Every label was drawn: its border shows at its top-left corner.
+    std::vector<unsigned char> px = mt::drawFrame();
+    EXPECT_EQ(pixelAt(px, 0, 0), 0xffffffffu);
+    EXPECT_EQ(pixelAt(px, 9 * 18, 9 * 18), 0xffffffffu);
 }

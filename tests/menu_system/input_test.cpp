@@ -6,9 +6,11 @@
 #include <cstring>
 #include <sstream>
 
+#include "access_count.h"
 #include "base/console.h"
 #include "gc/gc.h"
 #include "gui_rig.h"
+#include "new_count.h"
 #include "system/key.h"
 
 using mt::Probe;
@@ -498,4 +500,78 @@ TEST_F(MenuInput, AChainDeeperThanTheCallStackTakesInput) {
     EXPECT_EQ(a->lastMouse, V(2, 3));
     qiv::menuSys->clearCapture();
     mt::inputFrame();
+}
+
+// After each child that did not take the event the scan goes on from where it stands: the
+// link from the front child's entry to the next one is read a fixed number of times in a
+// pass, however many hit children stand behind it, where a search from the front after
+// every child reads it once a child.
+TEST_F(MenuInput, TheScanGoesOnWithoutSearchingTheChildrenAgain) {
+    for (int n : {20, 200}) {
+        qiv::Object* p = new qiv::Object(V(0, 0), V(100, 100));
+        root->addChild(p);
+        for (int i = 0; i < n; ++i) p->addChild(new qiv::Object(V(0, 0), V(100, 100)));
+        mt::pointAt(20, 20);
+        mt::inputFrame();
+        p->childUnderMouse = nullptr;
+        {
+            zt::AccessCount reads(&p->children.begin()._M_node->_M_next);
+            ASSERT_TRUE(reads.ok()) << reads.error();
+            mt::inputFrame();
+            EXPECT_LE(reads.count(), 3) << n << " children";
+        }
+        // The event went through every child, the back one last.
+        EXPECT_EQ(p->childUnderMouse.get(), p->children.back().get());
+        p->unlinkFromParent();
+    }
+}
+
+// A pass over a tree that did not change, with the capture in force deep in it, allocates
+// nothing: the collection's batches, the captured Object's ancestors and the stacks of the
+// dispatch and of the bringing to the front are kept from the pass before.
+TEST_F(MenuInput, APassOverAnUnchangedTreeAllocatesNothing) {
+    qiv::Object* parent = root;
+    for (int i = 0; i < 20; ++i) {
+        qiv::Object* o = new qiv::Object(V(1, 1), V(200, 200));
+        parent->addChild(o);
+        parent = o;
+    }
+    for (int i = 0; i < 50; ++i) parent->addChild(new qiv::Object(V(0, 0), V(50, 50)));
+    qiv::Object* captured = parent->children.front().get();
+    qiv::menuSys->setCapture(captured);
+    mt::pointAt(30, 30);
+    mt::setButton(0, true);
+    mt::inputFrame();
+    mt::inputFrame();
+    ASSERT_EQ(qiv::g_menuSys.activeCapture.get(), captured);
+    EXPECT_EQ(zt::newCallsDuring([] { mt::inputFrame(); }), 0);
+    mt::setButton(0, false);
+    EXPECT_EQ(zt::newCallsDuring([] { mt::inputFrame(); }), 0);
+    // The counter does count: a new widget is one allocation.
+    EXPECT_EQ(zt::newCallsDuring([] { new qiv::Object(V(0, 0), V(1, 1)); }), 1);
+    qiv::menuSys->clearCapture();
+}
+
+// A parent chain that a hand bypassing addChild made into a loop is cut where it repeats:
+// the captured Object still hears the pointer, taken through each ancestor once.
+TEST_F(MenuInput, ACaptureWhoseAncestorsLoopHearsThroughEachOnce) {
+    Probe* tab = new Probe("tab", 5, 5, 10, 10);
+    qiv::Object* a = new qiv::Object(V(10, 10), V(100, 100));
+    qiv::Object* b = new qiv::Object(V(2, 2), V(100, 100));
+    b->setScale(V(2, 2));
+    tab->parent = a;
+    a->parent = b;
+    b->parent = a;
+    qiv::menuSys->setCapture(tab);
+    mt::inputFrame();
+    mt::events.clear();
+    mt::pointAt(30, 40);
+    mt::inputFrame();
+    EXPECT_EQ(takeEvents(), "tab.pre tab.mouse");
+    // Through b, then a, then into the tab: ((30 - 2) / 2 - 10 - 5, (40 - 2) / 2 - 10 - 5).
+    EXPECT_EQ(tab->lastPre, V(-1, 4));
+    qiv::menuSys->clearCapture();
+    b->parent = nullptr;
+    a->parent = nullptr;
+    tab->parent = nullptr;
 }

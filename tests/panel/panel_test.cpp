@@ -266,6 +266,43 @@ TEST_F(PanelTest, ColorWheelPicksHueAndSaturation) {
     EXPECT_NE(consoleText(), "") << "a non-table colour is reported";
 }
 
+TEST_F(PanelTest, ColorWheelDrawsItsHuesUntexturedAmongTexturedRows) {
+    // A row of text before the wheel and one after it, so that texturing is on around it.
+    run("zelvo.gui.checkbox('before') c = nil zelvo.gui.color('c', {1, 0, 0}) "
+        "zelvo.gui.checkbox('after')");
+    frame();
+    // The checkbox, the wheel's label, the wheel.
+    MenuColor* wheel = dynamic_cast<MenuColor*>(rows()[2]);
+    ASSERT_NE(wheel, nullptr);
+    const V2 at = wheel->getAbsPos();
+    const V2 size = wheel->getSize();
+    // The window pixel at a fraction of the wheel's box.
+    auto pixel = [&](float fx, float fy) {
+        const int x = int((at[0] + fx * size[0]) * 12), y = int((at[1] + fy * size[1]) * 12);
+        return zt::readBackRGBA(x, 600 - 1 - y, 1, 1);
+    };
+    struct Case {
+        const char* where;
+        float fx, fy;
+        int strong, weak;  // the channel that must lead, and the one it leads
+    } cases[] = {
+        {"right: red", 0.9f, 0.5f, 0, 1},
+        {"below: between yellow and green", 0.5f, 0.9f, 1, 2},
+        {"above: between blue and magenta", 0.5f, 0.1f, 2, 1},
+    };
+    for (const Case& c : cases) {
+        std::vector<unsigned char> px = pixel(c.fx, c.fy);
+        EXPECT_GT(px[c.strong], px[c.weak] + 80)
+            << c.where << ": " << int(px[0]) << "," << int(px[1]) << "," << int(px[2]);
+    }
+    std::vector<unsigned char> centre = pixel(0.5f, 0.5f);
+    EXPECT_GT(centre[0] + centre[1] + centre[2], 3 * 200) << "white at the centre";
+    // Its white border, drawn after it, over the corner the wheel leaves black.
+    std::vector<unsigned char> corner = pixel(0.0f, 0.0f);
+    EXPECT_GT(corner[0] + corner[1] + corner[2], 3 * 200)
+        << "the border: " << int(corner[0]) << "," << int(corner[1]) << "," << int(corner[2]);
+}
+
 TEST_F(PanelTest, BasisEditorDragsTheNearerTip) {
     run("zelvo.gui.basis('b')");
     EXPECT_EQ(eval("b[1] .. ',' .. b[2] .. ',' .. b[3] .. ',' .. b[4]"), "1,0,0,1");

@@ -166,7 +166,7 @@ int MenuColor::mouseEvent(qiv::MouseEvent ev, const _vec<2, float>& p) {
 
 bool MenuColor::display() {
     if (!qiv::Object::display()) return false;
-    glDisable(GL_TEXTURE_2D);
+    qiv::menuSetTexturing(false);
     glBegin(GL_TRIANGLE_FAN);
     _vec<3, float> c = hsv2rgb(0.0f, 0.0f, value);
     glColor3f(c[0], c[1], c[2]);
@@ -180,7 +180,7 @@ bool MenuColor::display() {
                    cy + size[1] * std::sin(2.0f * pi * t) * 0.5f);
     }
     glEnd();
-    glEnable(GL_TEXTURE_2D);
+    qiv::menuSetTexturing(true);
     return true;
 }
 
@@ -229,8 +229,8 @@ int MenuBasis::mouseEvent(qiv::MouseEvent ev, const _vec<2, float>& p) {
 
 bool MenuBasis::display() {
     if (!qiv::Object::display()) return false;
-    glDisable(GL_TEXTURE_2D);
-    glLineWidth(2.0f);
+    qiv::menuSetTexturing(false);
+    qiv::menuSetLineWidth(2.0f);
     glPointSize(4.0f);
     float cx = size[0] * 0.5f, cy = size[1] * 0.5f;
     for (int i = 0; i < 2; ++i) {
@@ -248,8 +248,8 @@ bool MenuBasis::display() {
     }
     glColor3f(1.0f, 1.0f, 1.0f);
     glPointSize(1.0f);
-    glLineWidth(1.0f);
-    glEnable(GL_TEXTURE_2D);
+    qiv::menuSetLineWidth(1.0f);
+    qiv::menuSetTexturing(true);
     return true;
 }
 

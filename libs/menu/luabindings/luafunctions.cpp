@@ -359,14 +359,9 @@ int PF_menu_child(lua_State* L) {
     if (resolve(L, &obj) != Found) return 0;
     int index = lua_isnumber(L, 2) ? luaToInt32(L, 2) : 1;
     if (index < 1 || static_cast<size_t>(index) > obj->children.size()) return 0;
-    qiv::Object* child = nullptr;
-    int i = 1;
-    for (auto it = obj->children.begin(); it != obj->children.end(); ++it, ++i) {
-        if (i == index) {
-            child = it->get();
-            break;
-        }
-    }
+    // The list remembers where the last lookup ended: a loop over the children steps once
+    // a call.
+    qiv::Object* child = obj->children.at(static_cast<size_t>(index) - 1).get();
     menuPushWrapper(L, child);
     return 1;
 }
