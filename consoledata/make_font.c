@@ -71,7 +71,10 @@ static void markBlankWidth(int cellX, int cellY, int row) {
 
 static int writePng(const char* path) {
     FILE* f = fopen(path, "wb");
-    if (!f) { perror(path); return 1; }
+    if (!f) {
+        perror(path);
+        return 1;
+    }
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, NULL, NULL, NULL);
     png_infop info = png ? png_create_info_struct(png) : NULL;
     if (!png || !info || setjmp(png_jmpbuf(png))) {

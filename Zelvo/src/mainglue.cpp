@@ -48,7 +48,8 @@ int PF_kbd(lua_State* L) {
         const char* keyName = Key::name[code];
         if (!keyName || strcasecmp(keyName, name) != 0) continue;
         // Entry 172 ends the table and is no key: it reads as up.
-        int state = code < Key::NUM_KEYS ? static_cast<int>(kbd.getKeyState(code)) : static_cast<int>(INPUT_UP);
+        int state = code < Key::NUM_KEYS ? static_cast<int>(kbd.getKeyState(code))
+                                         : static_cast<int>(INPUT_UP);
         lua_pushboolean(L, state == INPUT_HELD || state == INPUT_RELEASED);
         return 1;
     }
@@ -91,19 +92,18 @@ int PF_allowSpecialKeys(lua_State* L) {
     return 1;
 }
 
-} // namespace
+}  // namespace
 
-const luaL_Reg mainGlueFuncs[] = {
-    {"clearFlags", PF_clearFlags},
-    {"mouse", PF_mouse},
-    {"kbd", PF_kbd},
-    {"timer", PF_timer},
-    {"dispSize", PF_dispSize},
-    {"exit", PF_exit},
-    {"ortho", PF_ortho},
-    {"menuInputResponse", PF_menuInputResponse},
-    {"allowSpecialKeys", PF_allowSpecialKeys},
-    {nullptr, nullptr}};
+const luaL_Reg mainGlueFuncs[] = {{"clearFlags", PF_clearFlags},
+                                  {"mouse", PF_mouse},
+                                  {"kbd", PF_kbd},
+                                  {"timer", PF_timer},
+                                  {"dispSize", PF_dispSize},
+                                  {"exit", PF_exit},
+                                  {"ortho", PF_ortho},
+                                  {"menuInputResponse", PF_menuInputResponse},
+                                  {"allowSpecialKeys", PF_allowSpecialKeys},
+                                  {nullptr, nullptr}};
 
 void luaStateAddMainCalls(lua_State* L) {
     lua_getglobal(L, "zelvo");

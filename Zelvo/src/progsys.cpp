@@ -65,9 +65,7 @@ void registerModuleTable(lua_State* L, const char* name, const luaL_Reg* funcs) 
 }
 
 // Writes a number as Lua's tostring would, without touching the Lua stack.
-void formatNumber(char* buf, size_t size, lua_Number n) {
-    snprintf(buf, size, LUA_NUMBER_FMT, n);
-}
+void formatNumber(char* buf, size_t size, lua_Number n) { snprintf(buf, size, LUA_NUMBER_FMT, n); }
 
 int32_t argInt32(lua_State* L, int idx) { return luaToInt32(L, idx); }
 
@@ -80,7 +78,8 @@ int PF_chdir(lua_State* L) {
     }
     const char* dir = lua_tostring(L, 1);
     // A failed change is not reported: a script compares zelvo.getcwd().
-    if (dir && chdir(dir) != 0) {}
+    if (dir && chdir(dir) != 0) {
+    }
     return 0;
 }
 
@@ -201,20 +200,19 @@ void rawField(lua_State* L, int idx, const char* key) {
     lua_rawget(L, idx < 0 && idx > LUA_REGISTRYINDEX ? idx - 1 : idx);
 }
 
-} // namespace
+}  // namespace
 
-const luaL_Reg frameworkGlueFuncs[] = {
-    {"chdir", PF_chdir},
-    {"getcwd", PF_getcwd},
-    {"print", PF_print},
-    {"cvarExec", PF_cvarExec},
-    {"bitand", PF_bitand},
-    {"bitor", PF_bitor},
-    {"bitxor", PF_bitxor},
-    {"bitnot", PF_bitnot},
-    {"bitshiftleft", PF_bitshiftleft},
-    {"bitshiftright", PF_bitshiftright},
-    {nullptr, nullptr}};
+const luaL_Reg frameworkGlueFuncs[] = {{"chdir", PF_chdir},
+                                       {"getcwd", PF_getcwd},
+                                       {"print", PF_print},
+                                       {"cvarExec", PF_cvarExec},
+                                       {"bitand", PF_bitand},
+                                       {"bitor", PF_bitor},
+                                       {"bitxor", PF_bitxor},
+                                       {"bitnot", PF_bitnot},
+                                       {"bitshiftleft", PF_bitshiftleft},
+                                       {"bitshiftright", PF_bitshiftright},
+                                       {nullptr, nullptr}};
 
 // os.exit = zelvo.exit; a state without a table `os` (a host that opened no os library)
 // keeps none.
@@ -377,7 +375,7 @@ int runConsoleChunk(lua_State* L) {
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 void LuaConsoleInterpreter::exec(const char* line) {
     if (!line) return;
@@ -400,8 +398,11 @@ void LuaConsoleInterpreter::exec(const char* line) {
             const char* msg = lua_tostring(L, -1);
             Exception e;
             if (chunk.compileFailed)
-                e << "for including script code:\n" << code << "\n\n"
-                  << " we got some errors:\n" << (msg ? msg : "") << "\n" << "\n";
+                e << "for including script code:\n"
+                  << code << "\n\n"
+                  << " we got some errors:\n"
+                  << (msg ? msg : "") << "\n"
+                  << "\n";
             else
                 e << (msg ? msg : "the line could not run");
             throw e;

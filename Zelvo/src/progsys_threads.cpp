@@ -221,8 +221,8 @@ int timeoutPass(lua_State* L) {
     }
 
     for (int i = 1; i <= due; ++i) {
-        lua_rawgeti(L, dueKeys, i);      // key
-        lua_rawgeti(L, dueEntries, i);   // entry as walked
+        lua_rawgeti(L, dueKeys, i);     // key
+        lua_rawgeti(L, dueEntries, i);  // entry as walked
         const int key = lua_gettop(L) - 1, entry = key + 1;
         lua_pushvalue(L, key);
         lua_rawget(L, timeouts);
@@ -272,8 +272,9 @@ bool luaCanYieldSupported(lua_State* L) {
     if (layoutState == 0) {
         layoutState = layoutMatches(L) ? 1 : -1;
         if (layoutState < 0)
-            con.print("script threads are not preempted: this Lua library's state layout is not "
-                      "the one expected\n");
+            con.print(
+                "script threads are not preempted: this Lua library's state layout is not "
+                "the one expected\n");
     }
     return layoutState > 0;
 }
@@ -475,7 +476,7 @@ void LuaThreadTable::run() {
 
 void threadTable_hookFunc(lua_State* L, lua_Debug*) {
     LuaThread* t = threadTable.running && threadTable.running->state == L ? threadTable.running
-                                                                        : threadTable.find(L);
+                                                                          : threadTable.find(L);
     if (!t) return;
     t->sliceTime = now() - t->sliceStart;
     if (t->sliceTime >= kSliceSeconds && layoutState > 0 && lua_canyield(L)) lua_yield(L, 0);

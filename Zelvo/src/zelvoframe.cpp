@@ -30,9 +30,9 @@ namespace {
 // Read by nothing in the frame step: the perspective projection is view 3's.
 float zNear = 0.1f;
 float zFar = 100;
-float trackScale = 1;     // degrees of turn per pixel of drag
-float distMoveScale = 0.25f; // camera z per pixel of vertical drag
-float panMoveScale = 25;  // pan per full window width or height of drag
+float trackScale = 1;         // degrees of turn per pixel of drag
+float distMoveScale = 0.25f;  // camera z per pixel of vertical drag
+float panMoveScale = 25;      // pan per full window width or height of drag
 bool menuOpen = true;
 
 CVarw cv_zNear(&zNear, 1, "zNear");
@@ -136,7 +136,7 @@ void moveCamera(float a) {
     }
 }
 
-} // namespace
+}  // namespace
 
 void ZelvoModule::update() {
     progSys.updateThreads();

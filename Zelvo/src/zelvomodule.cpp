@@ -66,8 +66,8 @@ bool bindAgain(lua_State* L) {
 }
 
 bool runLoopAndShutDown() {
-    bool ok = luaGuard({"zelvo.run: the frame loop stopped", ": ", "", false},
-                       [] { zelvoModule.loop(); });
+    bool ok =
+        luaGuard({"zelvo.run: the frame loop stopped", ": ", "", false}, [] { zelvoModule.loop(); });
     loopRunning = false;
     if (!luaGuard({"", nullptr, nullptr, false}, [] { zelvoModule.shutdown(); })) ok = false;
     engineShutDown = true;
@@ -80,8 +80,7 @@ int libzelvo_run(lua_State* L) {
     // A nested loop would shut window, context, console and GUI down under the running
     // frame; a second one would run on the shut-down engine.
     if (loopRunning) return luaL_error(L, "zelvo.run called while the frame loop is running");
-    if (engineShutDown)
-        return luaL_error(L, "zelvo.run called after the engine was shut down");
+    if (engineShutDown) return luaL_error(L, "zelvo.run called after the engine was shut down");
     if (lua_gettop(L) >= 1 && lua_isfunction(L, 1)) {
         lua_getglobal(L, "zelvo");
         if (luaIsEngineTable(L, -1)) {
@@ -96,7 +95,7 @@ int libzelvo_run(lua_State* L) {
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int luaopen_zelvo(lua_State* L) {
     // Refusals come first, before a window opens or a table is touched.

@@ -10,8 +10,8 @@ enum class Bound { atMost, atLeast };
 // Prints the goal's line; true when it is met.
 inline bool goal(const char* name, double measured, Bound bound, double target) {
     const bool met = bound == Bound::atMost ? measured <= target : measured >= target;
-    std::printf("GOAL %s %.3f %s %.2f %s\n", name, measured, bound == Bound::atMost ? "<=" : ">=",
-                target, met ? "met" : "missed");
+    std::printf("GOAL %s %.3f %s %.2f %s\n", name, measured,
+                bound == Bound::atMost ? "<=" : ">=", target, met ? "met" : "missed");
     return met;
 }
 

@@ -64,9 +64,11 @@ bool startVideo() {
         why = std::string("SDL found no X server and started its ") + driver + " driver";
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
-    fprintf(stderr, "bench_display: no X display at DISPLAY=%s after %d tries over %.1f s (%s); "
-            "run it under scripts/with-xvfb.sh\n", getenv("DISPLAY") ? getenv("DISPLAY") : "(unset)",
-            attempts, (attempts - 1) * 0.1, why.c_str());
+    fprintf(stderr,
+            "bench_display: no X display at DISPLAY=%s after %d tries over %.1f s (%s); "
+            "run it under scripts/with-xvfb.sh\n",
+            getenv("DISPLAY") ? getenv("DISPLAY") : "(unset)", attempts, (attempts - 1) * 0.1,
+            why.c_str());
     return false;
 }
 
@@ -154,12 +156,15 @@ int main() {
     std::vector<double> ratio;
     for (int i = 0; i < pairs; ++i) ratio.push_back(engineTimes[i] / bareTimes[i]);
     const double r = median(ratio);
-    printf("display: zelvo.run frame with an empty display %.1f us, bare SDL poll+clear+swap "
-           "%.1f us (800x600, same window, %d blocks of %d frames a side, medians)\n",
-           median(engineTimes) * 1e6, median(bareTimes) * 1e6, pairs, block);
-    printf("display: ratio zelvo / bare %.3f (median of the paired blocks' ratios; lowest %.3f, "
-           "highest %.3f)\n", r, *std::min_element(ratio.begin(), ratio.end()),
-           *std::max_element(ratio.begin(), ratio.end()));
+    printf(
+        "display: zelvo.run frame with an empty display %.1f us, bare SDL poll+clear+swap "
+        "%.1f us (800x600, same window, %d blocks of %d frames a side, medians)\n",
+        median(engineTimes) * 1e6, median(bareTimes) * 1e6, pairs, block);
+    printf(
+        "display: ratio zelvo / bare %.3f (median of the paired blocks' ratios; lowest %.3f, "
+        "highest %.3f)\n",
+        r, *std::min_element(ratio.begin(), ratio.end()),
+        *std::max_element(ratio.begin(), ratio.end()));
     zb::goal("display_frame_over_bare", r, zb::Bound::atMost, 1.10);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return 0;

@@ -120,9 +120,10 @@ int main() {
     SDL_DestroyWindow(bare.window);
     osxSys.shutdown();
 
-    printf("frame: empty frame of the platform loop %.1f us, bare SDL poll+swap %.1f us "
-           "(%dx%d, %d blocks of %d frames a side, medians)\n",
-           median(platform) * 1e6, median(plain) * 1e6, width, height, blocks, blockFrames);
+    printf(
+        "frame: empty frame of the platform loop %.1f us, bare SDL poll+swap %.1f us "
+        "(%dx%d, %d blocks of %d frames a side, medians)\n",
+        median(platform) * 1e6, median(plain) * 1e6, width, height, blocks, blockFrames);
     printf("frame: ratio platform/bare %.3f (median of the paired blocks' ratios)\n", median(ratio));
     zb::goal("frame_platform_over_bare", median(ratio), zb::Bound::atMost, 1.05);
     return 0;

@@ -53,8 +53,10 @@ bool startVideo() {
         if (driver && strcmp(driver, "offscreen") != 0 && strcmp(driver, "dummy") != 0) return true;
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
-    fprintf(stderr, "bench_gui: no X display at DISPLAY=%s after 20 tries; run it under "
-            "scripts/with-xvfb.sh\n", getenv("DISPLAY") ? getenv("DISPLAY") : "(unset)");
+    fprintf(stderr,
+            "bench_gui: no X display at DISPLAY=%s after 20 tries; run it under "
+            "scripts/with-xvfb.sh\n",
+            getenv("DISPLAY") ? getenv("DISPLAY") : "(unset)");
     return false;
 }
 
@@ -88,7 +90,8 @@ void referenceFrame(const std::vector<Label>& labels) {
     const float e = 0.001f;
     for (auto it = labels.rbegin(); it != labels.rend(); ++it) {
         const Label& l = *it;
-        const GLfloat m[16] = {cell, 0, 0, 0, 0, cell, 0, 0, 0, 0, 1, 0, cell * l.x, cell * l.y, 0, 1};
+        const GLfloat m[16] = {cell, 0, 0, 0, 0,          cell,       0, 0,
+                               0,    0, 1, 0, cell * l.x, cell * l.y, 0, 1};
         glLoadMatrixf(m);
         const float x0 = std::max(-l.x, 0.0f), y0 = std::max(-l.y, 0.0f);
         const float x1 = std::min(rootW - l.x, l.w), y1 = std::min(rootH - l.y, l.h);
@@ -172,7 +175,8 @@ std::vector<Label> buildGui(int n) {
         t->setBorderColor(0xff80e0ffu);
         t->setFontColor(0xffffffffu);
         root->addChild(t);
-        labels.push_back(Label{pos[0], pos[1], size[0], size[1], fill, 0xffffffffu, 0xff80e0ffu, text});
+        labels.push_back(
+            Label{pos[0], pos[1], size[0], size[1], fill, 0xffffffffu, 0xff80e0ffu, text});
     }
     // The previous tree goes now, not in a timed frame.
     qiv::menuSys->getInput();
@@ -219,8 +223,10 @@ Result measure(int n) {
     const std::vector<Label> labels = buildGui(n);
     const size_t differ = comparePictures(labels);
     if (differ) {
-        fprintf(stderr, "bench_gui: with %d labels the plain loop's picture differs from the GUI's "
-                "in %zu bytes\n", n, differ);
+        fprintf(stderr,
+                "bench_gui: with %d labels the plain loop's picture differs from the GUI's "
+                "in %zu bytes\n",
+                n, differ);
         exit(1);
     }
     auto gui = [] { guiFrame(); };
@@ -248,14 +254,14 @@ Result measure(int n) {
     double area = 0;
     for (const Label& l : labels) area += l.w * l.h * cell * cell;
     Result res{n, median(g), median(r), median(ratio), inputSeconds / (pairs * frames)};
-    printf("gui: %d labels of %.0f pixels on average, the same picture on both sides\n", n,
-           area / n);
-    printf("gui: %5d labels  GUI %8.1f us/frame (%5.2f us a label; input pass %6.1f us)  plain loop "
-           "%8.1f us/frame (%5.2f us a label)  ratio %.3f (lowest %.3f, highest %.3f; %d blocks of %d "
-           "frames a side)\n",
-           n, res.gui * 1e6, res.gui * 1e6 / n, res.input * 1e6, res.ref * 1e6, res.ref * 1e6 / n,
-           res.ratio, *std::min_element(ratio.begin(), ratio.end()),
-           *std::max_element(ratio.begin(), ratio.end()), pairs, frames);
+    printf("gui: %d labels of %.0f pixels on average, the same picture on both sides\n", n, area / n);
+    printf(
+        "gui: %5d labels  GUI %8.1f us/frame (%5.2f us a label; input pass %6.1f us)  plain loop "
+        "%8.1f us/frame (%5.2f us a label)  ratio %.3f (lowest %.3f, highest %.3f; %d blocks of %d "
+        "frames a side)\n",
+        n, res.gui * 1e6, res.gui * 1e6 / n, res.input * 1e6, res.ref * 1e6, res.ref * 1e6 / n,
+        res.ratio, *std::min_element(ratio.begin(), ratio.end()),
+        *std::max_element(ratio.begin(), ratio.end()), pairs, frames);
     fflush(stdout);
     return res;
 }
@@ -296,8 +302,8 @@ int main() {
     const Result& large = results[2];
     const double growth = (large.gui / large.n) / (small.gui / small.n);
     const double refGrowth = (large.ref / large.n) / (small.ref / small.n);
-    printf("gui: cost a label at %d over at %d: GUI %.3f, plain loop %.3f\n", large.n, small.n, growth,
-           refGrowth);
+    printf("gui: cost a label at %d over at %d: GUI %.3f, plain loop %.3f\n", large.n, small.n,
+           growth, refGrowth);
     zb::goal("gui_over_plain_1000", mid.ratio, zb::Bound::atMost, 1.25);
     zb::goal("gui_label_cost_10000_over_100", growth, zb::Bound::atMost, 1.2);
     base.shutdown();

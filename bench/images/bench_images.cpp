@@ -25,7 +25,8 @@ const int W = 2048, H = 2048;
 
 // A picture with smooth areas and detail, so the codecs do real work.
 unsigned char pixel(int x, int y, int c) {
-    return static_cast<unsigned char>((x * (c + 1) + y * (3 - c)) / 8 + ((x * 7 + y * 13 + c) % 23) * 3);
+    return static_cast<unsigned char>((x * (c + 1) + y * (3 - c)) / 8 +
+                                      ((x * 7 + y * 13 + c) % 23) * 3);
 }
 
 std::vector<unsigned char> picture(int w, int h, int channels) {
@@ -68,8 +69,7 @@ void writePng(const std::string& path, const std::vector<unsigned char>& rgb) {
     png_set_IHDR(png, info, W, H, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    for (int y = 0; y < H; ++y)
-        png_write_row(png, &rgb[size_t(y) * W * 3]);
+    for (int y = 0; y < H; ++y) png_write_row(png, &rgb[size_t(y) * W * 3]);
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     fclose(f);
@@ -116,7 +116,9 @@ void writeTga(const std::string& path, const std::vector<unsigned char>& rgb) {
 void writeBmp(const std::string& path, const std::vector<unsigned char>& rgb) {
     const uint32_t size = 54 + uint32_t(rgb.size());
     unsigned char h[54] = {'B', 'M'};
-    auto put32 = [&](int at, uint32_t v) { for (int i = 0; i < 4; ++i) h[at + i] = (v >> (8 * i)) & 255; };
+    auto put32 = [&](int at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) h[at + i] = (v >> (8 * i)) & 255;
+    };
     put32(2, size);
     put32(10, 54);
     put32(14, 40);
@@ -180,8 +182,7 @@ unsigned char* directPng(const char* path) {
     const png_uint_32 h = png_get_image_height(png, info);
     unsigned char* out = static_cast<unsigned char*>(malloc(row * h));
     std::vector<png_bytep> rows(h);
-    for (png_uint_32 y = 0; y < h; ++y)
-        rows[y] = out + row * y;
+    for (png_uint_32 y = 0; y < h; ++y) rows[y] = out + row * y;
     png_read_image(png, rows.data());
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
@@ -211,8 +212,7 @@ unsigned char straightThroughPremultiplied(unsigned char v, unsigned char a) {
 
 // libtiff's four bytes a pixel packed to three, in place.
 void compactRgba(unsigned char* p, size_t pixels) {
-    for (size_t i = 0; i < pixels; ++i)
-        memmove(p + i * 3, p + i * 4, 3);
+    for (size_t i = 0; i < pixels; ++i) memmove(p + i * 3, p + i * 4, 3);
 }
 
 unsigned char* directTiff(const char* path) {
@@ -242,15 +242,13 @@ unsigned char* strtolPpm(const char* path) {
     text[got] = 0;
     fclose(f);
     char* p = text;
-    for (int line = 0; line < 4; ++line)
-        p = strchr(p, '\n') + 1;
+    for (int line = 0; line < 4; ++line) p = strchr(p, '\n') + 1;
     const size_t n = size_t(PW) * PH * 3;
     unsigned char* out = static_cast<unsigned char*>(calloc(n, 1));
     for (size_t i = 0; i < n; ++i) {
         char* end;
         const long v = strtol(p, &end, 10);
-        if (end == p)
-            break;
+        if (end == p) break;
         out[i] = static_cast<unsigned char>(v);
         p = end;
     }
@@ -296,10 +294,10 @@ int main(int argc, char** argv) {
         for (size_t i = 0; i < rgba.size(); i += 4) {
             const unsigned char a = rgba[i + 3];
             partial += a != 0 && a != 255;
-            for (int c = 0; c < 3; ++c)
-                rgba[i + c] = straightThroughPremultiplied(rgba[i + c], a);
+            for (int c = 0; c < 3; ++c) rgba[i + c] = straightThroughPremultiplied(rgba[i + c], a);
         }
-        printf("RGBA fixture: %.1f%% of pixels with partial alpha\n", 100.0 * partial / (size_t(W) * H));
+        printf("RGBA fixture: %.1f%% of pixels with partial alpha\n",
+               100.0 * partial / (size_t(W) * H));
         writeTiff(dir + "/rgba.tif", rgba, COMPRESSION_NONE, 4);
     }
     writeTga(dir + "/a.tga", rgb);
@@ -314,17 +312,18 @@ int main(int argc, char** argv) {
     std::vector<Case> cases = {
         {"JPEG 2048x2048 RGB q90", "jpeg_rgb", "libjpeg", dir + "/a.jpg", directJpeg, rgbBytes, 0.95, {}},
         {"PNG 2048x2048 RGB", "png_rgb", "libpng", dir + "/a.png", directPng, rgbBytes, 0.95, {}},
-        {"TIFF 2048x2048 RGB raw", "tiff_rgb_raw", "libtiff", dir + "/a.tif", directTiff, rgbBytes, 0.95,
-         compacted},
-        {"TIFF 2048x2048 RGBA unas", "tiff_rgba_unassociated", "libtiff", dir + "/rgba.tif", directTiff,
-         size_t(W) * H * 4, 0.95, straight},
-        {"TIFF 2048x2048 RGB LZW", "tiff_rgb_lzw", "libtiff", dir + "/lzw.tif", directTiff, rgbBytes, 0.95,
-         compacted},
+        {"TIFF 2048x2048 RGB raw", "tiff_rgb_raw", "libtiff", dir + "/a.tif", directTiff, rgbBytes,
+         0.95, compacted},
+        {"TIFF 2048x2048 RGBA unas", "tiff_rgba_unassociated", "libtiff", dir + "/rgba.tif",
+         directTiff, size_t(W) * H * 4, 0.95, straight},
+        {"TIFF 2048x2048 RGB LZW", "tiff_rgb_lzw", "libtiff", dir + "/lzw.tif", directTiff,
+         rgbBytes, 0.95, compacted},
         {"TGA 2048x2048 24-bit", "tga_24bit", "stb_image", dir + "/a.tga", stb, rgbBytes, 1.0, {}},
         {"BMP 2048x2048 24-bit", "bmp_24bit", "stb_image", dir + "/a.bmp", stb, rgbBytes, 1.0, {}},
         {"PPM P3 1024x1024", "ppm_p3", "strtol", dir + "/a.ppm", strtolPpm, size_t(PW) * PH * 3, 0.9, {}},
     };
-    printf("%-24s %10s %10s %-10s %7s %s\n", "file", "ours ms", "theirs ms", "theirs", "ratio", "goal");
+    printf("%-24s %10s %10s %-10s %7s %s\n", "file", "ours ms", "theirs ms", "theirs", "ratio",
+           "goal");
     int missed = 0;
     std::vector<double> ratios;
     std::vector<bool> sames;
@@ -335,13 +334,21 @@ int main(int argc, char** argv) {
             Image* img = nullptr;
             unsigned char* other = nullptr;
             // Alternate which goes first, so neither always finds the file cache warm.
-            auto runOurs = [&] { ours.push_back(seconds([&] { img = imageSystem.load(c.path.c_str()); })); };
-            auto runTheirs = [&] { theirs.push_back(seconds([&] { other = c.theirs(c.path.c_str()); })); };
-            if (r % 2) { runOurs(); runTheirs(); } else { runTheirs(); runOurs(); }
-            if (other && c.toOurs)
-                c.toOurs(other);
-            if (!img || !other || memcmp(img->data, other, c.bytes) != 0)
-                same = false;
+            auto runOurs = [&] {
+                ours.push_back(seconds([&] { img = imageSystem.load(c.path.c_str()); }));
+            };
+            auto runTheirs = [&] {
+                theirs.push_back(seconds([&] { other = c.theirs(c.path.c_str()); }));
+            };
+            if (r % 2) {
+                runOurs();
+                runTheirs();
+            } else {
+                runTheirs();
+                runOurs();
+            }
+            if (other && c.toOurs) c.toOurs(other);
+            if (!img || !other || memcmp(img->data, other, c.bytes) != 0) same = false;
             delete img;
             free(other);
         }
@@ -351,15 +358,17 @@ int main(int argc, char** argv) {
         const double ratio = t / o;
         ratios.push_back(ratio);
         sames.push_back(same);
-        if (ratio < c.goal || !same)
-            ++missed;
+        if (ratio < c.goal || !same) ++missed;
         printf("%-24s %10.2f %10.2f %-10s %7.3f >= %.2f%s%s\n", c.label, o * 1e3, t * 1e3, c.them,
-               ratio, c.goal, ratio < c.goal || !same ? "  MISSED" : "", same ? "" : "  (outputs differ!)");
+               ratio, c.goal, ratio < c.goal || !same ? "  MISSED" : "",
+               same ? "" : "  (outputs differ!)");
     }
-    for (const char* f : {"a.jpg", "a.png", "a.tif", "lzw.tif", "rgba.tif", "a.tga", "a.bmp", "a.ppm"})
+    for (const char* f :
+         {"a.jpg", "a.png", "a.tif", "lzw.tif", "rgba.tif", "a.tga", "a.bmp", "a.ppm"})
         unlink((dir + "/" + f).c_str());
     rmdir(dir.c_str());
-    printf("ratio = their median time / our median time over %d rounds; %d goal(s) missed\n", rounds, missed);
+    printf("ratio = their median time / our median time over %d rounds; %d goal(s) missed\n",
+           rounds, missed);
     // A goal is met only by output that matched theirs byte for byte in every round.
     for (size_t i = 0; i < cases.size(); ++i)
         printf("GOAL %s %.3f >= %.2f %s\n", cases[i].goalName, ratios[i], cases[i].goal,

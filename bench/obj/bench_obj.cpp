@@ -45,8 +45,8 @@ bool writeModel(const std::string& path, int n, bool quads) {
         for (int i = 0; i + 1 < n; ++i) {
             int a = j * n + i + 1, b = a + 1, c = a + n + 1, d = a + n;
             if (quads) {
-                std::fprintf(f, "f %d/%d/%d %d/%d/%d %d/%d/%d %d/%d/%d\n", a, a, a, d, d, d, c, c, c,
-                             b, b, b);
+                std::fprintf(f, "f %d/%d/%d %d/%d/%d %d/%d/%d %d/%d/%d\n", a, a, a, d, d, d, c, c,
+                             c, b, b, b);
             } else {
                 std::fprintf(f, "f %d/%d/%d %d/%d/%d %d/%d/%d\n", a, a, a, d, d, d, c, c, c);
                 std::fprintf(f, "f %d/%d/%d %d/%d/%d %d/%d/%d\n", a, a, a, c, c, c, b, b, b);

@@ -36,8 +36,7 @@ volatile double hookClock;
 
 void bareHook(lua_State*, lua_Debug*) { hookClock = timer.getTime(); }
 
-const char* const kLoop =
-    "local n = ... local x = 0 for i = 1, n do x = x + i end done = x";
+const char* const kLoop = "local n = ... local x = 0 for i = 1, n do x = x + i end done = x";
 
 void run(lua_State* L, const char* chunk, long n) {
     if (luaL_loadstring(L, chunk) != 0) {
@@ -88,7 +87,9 @@ double timeThread(lua_State* L, long n) {
     reset(L);
     lua_pushnumber(L, static_cast<double>(n));
     lua_setglobal(L, "N");
-    run(L, "zelvo.thread.fork(function() local n = N local x = 0 for i = 1, n do x = x + i end done = x end)", 0);
+    run(L,
+        "zelvo.thread.fork(function() local n = N local x = 0 for i = 1, n do x = x + i end done = x end)",
+        0);
     double t0 = wall();
     while (anyLive()) threadTable.run();
     return wall() - t0;
@@ -98,7 +99,9 @@ double timeThread(lua_State* L, long n) {
 double workInOneFrame(lua_State* L, int count) {
     reset(L);
     run(L, "work = 0", 0);
-    run(L, "for k = 1, ... do zelvo.thread.fork(function() while true do work = work + 1 end end) end", count);
+    run(L,
+        "for k = 1, ... do zelvo.thread.fork(function() while true do work = work + 1 end end) end",
+        count);
     threadTable.run();
     return global(L, "work");
 }
@@ -141,8 +144,10 @@ double busyBesideEnded(lua_State* L, long ended) {
 // Resumes per frame (median of a few frames) of `count` threads that yield at once.
 double yieldingResumes(lua_State* L, int count) {
     reset(L);
-    run(L, "resumes = 0 for k = 1, ... do zelvo.thread.fork(function() "
-           "while true do resumes = resumes + 1 coroutine.yield() end end) end", count);
+    run(L,
+        "resumes = 0 for k = 1, ... do zelvo.thread.fork(function() "
+        "while true do resumes = resumes + 1 coroutine.yield() end end) end",
+        count);
     threadTable.run();
     std::vector<double> perFrame;
     for (int f = 0; f < kFramesPerCase; ++f) {
@@ -218,11 +223,15 @@ int main() {
     const double retireRatio = median(retire.back()) / median(retire.front());
     printf("  per thread at 100000 / at 1000: %.3f\n", retireRatio);
     const double busyRatio = median(busyBeside) / median(busyAlone);
-    printf("one busy thread's work in a frame: %.0f beside 100000 ended threads, %.0f beside none; "
-           "ratio %.3f\n", median(busyBeside), median(busyAlone), busyRatio);
+    printf(
+        "one busy thread's work in a frame: %.0f beside 100000 ended threads, %.0f beside none; "
+        "ratio %.3f\n",
+        median(busyBeside), median(busyAlone), busyRatio);
     const double resumeRatio = median(resumesMany) / median(resumesOne);
-    printf("resumes in a frame of threads that yield at once: %.0f with 1000 threads, %.0f with "
-           "one; ratio %.3f\n", median(resumesMany), median(resumesOne), resumeRatio);
+    printf(
+        "resumes in a frame of threads that yield at once: %.0f with 1000 threads, %.0f with "
+        "one; ratio %.3f\n",
+        median(resumesMany), median(resumesOne), resumeRatio);
 
     using zb::Bound;
     zb::goal("threads_loop_over_bare_hook", best[2] / best[1], Bound::atMost, 1.1);

@@ -43,17 +43,10 @@ static void CFunc_GL_PolygonMode(int, char**) {
 
 static void CFunc_GL_CullFace(int, char**) {
     switch (CVar_GL_CullFace) {
-    case 0:
-        glDisable(GL_CULL_FACE);
-        return;
-    case 1:
-        glCullFace(GL_BACK);
-        break;
-    case 2:
-        glCullFace(GL_FRONT);
-        break;
-    default:
-        break;
+    case 0: glDisable(GL_CULL_FACE); return;
+    case 1: glCullFace(GL_BACK); break;
+    case 2: glCullFace(GL_FRONT); break;
+    default: break;
     }
     glEnable(GL_CULL_FACE);
 }
@@ -213,7 +206,8 @@ void Base::initViews() {
         v.zFar = 5000.0f;
     }
     // Top: looks down -Z with +Y up on the screen.
-    views[0].rotation = angleAxisToQuat(0.0f, 1.0f, 0.0f, 90.0f) * angleAxisToQuat(1.0f, 0.0f, 0.0f, -90.0f);
+    views[0].rotation =
+        angleAxisToQuat(0.0f, 1.0f, 0.0f, 90.0f) * angleAxisToQuat(1.0f, 0.0f, 0.0f, -90.0f);
     views[0].position = _vec<3, float>(0.0f, 0.0f, 15.0f);
     // Front: looks along +Y.
     views[1].rotation = angleAxisToQuat(0.0f, 0.0f, 1.0f, 90.0f);
@@ -331,8 +325,10 @@ void Base::cameraKeys(View* v) {
 
     // Speed presets: digits 1..9 then 0; the last one down wins.
     static const int digits[10] = {'1', '2', '3', '4', '5', '6', '7', '8', '9', '0'};
-    static const float speeds[10] = {0.1f, 0.25f, 0.5f, 1.0f, 2.5f, 5.0f, 10.0f, 25.0f, 50.0f, 100.0f};
-    static const float rots[10] = {0.3f, 2.25f, 1.5f, 3.0f, 7.5f, 15.0f, 30.0f, 75.0f, 150.0f, 300.0f};
+    static const float speeds[10] = {0.1f, 0.25f, 0.5f,  1.0f,  2.5f,
+                                     5.0f, 10.0f, 25.0f, 50.0f, 100.0f};
+    static const float rots[10] = {0.3f,  2.25f, 1.5f,  3.0f,   7.5f,
+                                   15.0f, 30.0f, 75.0f, 150.0f, 300.0f};
     bool shift = keyDown(Key::LSHIFT) || keyDown(Key::RSHIFT);
     for (int i = 0; i < 10; ++i) {
         if (!keyDown(digits[i])) continue;
@@ -347,7 +343,8 @@ void Base::cameraKeys(View* v) {
     auto axis = [](int plus, int minus, float amount) {
         return (keyDown(plus) ? amount : 0.0f) - (keyDown(minus) ? amount : 0.0f);
     };
-    _vec<3, float> m = _vec<3, float>(axis('e', 'd', step), axis('s', 'f', step), axis('r', 'v', step));
+    _vec<3, float> m =
+        _vec<3, float>(axis('e', 'd', step), axis('s', 'f', step), axis('r', 'v', step));
     if (v->ortho && moveByZoom != 0)
         for (int k = 0; k < 3; ++k) m[k] *= v->extentX;
     _vec<3, float> dm = quatRotate(v->rotation, m);
@@ -378,14 +375,9 @@ void Base::cameraKeys(View* v) {
             v->extentX *= s;
             v->extentY *= s;
             break;
-        case 1:
-            v->extentX *= s;
-            break;
-        case 2:
-            v->extentY *= s;
-            break;
-        default:
-            break;
+        case 1: v->extentX *= s; break;
+        case 2: v->extentY *= s; break;
+        default: break;
         }
     }
 }

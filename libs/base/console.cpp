@@ -18,11 +18,26 @@ Console con;
 static bool conConstructed = false;
 
 Console::Console()
-    : historyPos(0), inputLen(0), history(), input(), text(), savedKeyboard(nullptr),
-      keyboardGrabbed(false), interpreter(nullptr), mutex(false),
+    : historyPos(0),
+      inputLen(0),
+      history(),
+      input(),
+      text(),
+      savedKeyboard(nullptr),
+      keyboardGrabbed(false),
+      interpreter(nullptr),
+      mutex(false),
       font(),
-      visible(false), idleVisible(false), width(0), height(0), idledrop(0), droptime(0),
-      droptype(0), dropStyle(0), dropStart(0), dropProgress(0) {
+      visible(false),
+      idleVisible(false),
+      width(0),
+      height(0),
+      idledrop(0),
+      droptime(0),
+      droptype(0),
+      dropStyle(0),
+      dropStart(0),
+      dropProgress(0) {
     if (this == &con) conConstructed = true;
 }
 
@@ -98,8 +113,8 @@ void ConsoleLogger::Enable(bool on) {
             // Logging stays off; saying so is the only sign that it did not start.
             if (!file) {
                 const int reason = errno;
-                const std::string line = "cannot open the log file " + consoleFilename +
-                                         ": " + strerror(reason) + "\n";
+                const std::string line =
+                    "cannot open the log file " + consoleFilename + ": " + strerror(reason) + "\n";
                 con.addString(line.c_str());
             }
         }
@@ -125,4 +140,3 @@ void CFunc_consoleLogging(int argc, char** argv) {
     }
     consoleLogger.Enable(!consoleLogger.enabled);
 }
-

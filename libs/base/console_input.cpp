@@ -191,13 +191,9 @@ bool Console::keyDown(int key) {
         clearInput();
         return true;
     }
-    case Key::SPACE:
-        addToInput(' ');
-        return true;
+    case Key::SPACE: addToInput(' '); return true;
     case Key::BACKSPACE:
-    case Key::DEL:
-        addToInput('\b');
-        return true;
+    case Key::DEL: addToInput('\b'); return true;
     case Key::UP: {
         int last = (int)history.size() - 1;
         historyPos = historyPos + 1 > last ? last : historyPos + 1;
@@ -208,8 +204,7 @@ bool Console::keyDown(int key) {
         historyPos = historyPos - 1 < -1 ? -1 : historyPos - 1;
         if (historyPos >= 0) recall(*this, history[historyPos]);
         return false;
-    default:
-        break;
+    default: break;
     }
     if (shiftDown()) {
         assert(key >= 0 && key < (int)numberof(Key::addShift));

@@ -29,8 +29,7 @@ static int int32FromText(const char* s) {
     return static_cast<int>(v);
 }
 
-static void appendf(std::string& out, const char* format, ...)
-    __attribute__((format(printf, 2, 3)));
+static void appendf(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
 static void appendf(std::string& out, const char* format, ...) {
     va_list ap;
     va_start(ap, format);
@@ -94,17 +93,10 @@ void CVarw::setValue(int argc, char** argv) {
         case typeBool:
             static_cast<bool*>(data)[i] = strcasecmp(a, "true") == 0 || int32FromText(a) != 0;
             break;
-        case typeInt:
-            static_cast<int*>(data)[i] = int32FromText(a);
-            break;
-        case typeFloat:
-            static_cast<float*>(data)[i] = static_cast<float>(atof(a));
-            break;
-        case typeDouble:
-            static_cast<double*>(data)[i] = atof(a);
-            break;
-        default:
-            break;
+        case typeInt: static_cast<int*>(data)[i] = int32FromText(a); break;
+        case typeFloat: static_cast<float*>(data)[i] = static_cast<float>(atof(a)); break;
+        case typeDouble: static_cast<double*>(data)[i] = atof(a); break;
+        default: break;
         }
     }
 }
@@ -115,20 +107,13 @@ void CVarw::echoData() {
     appendf(out, "%s :=", name);
     for (int i = 0; i < count; ++i) {
         switch (type) {
-        case typeBool:
-            out += static_cast<bool*>(data)[i] ? " true" : " false";
-            break;
-        case typeInt:
-            appendf(out, " %d", static_cast<int*>(data)[i]);
-            break;
+        case typeBool: out += static_cast<bool*>(data)[i] ? " true" : " false"; break;
+        case typeInt: appendf(out, " %d", static_cast<int*>(data)[i]); break;
         case typeFloat:
             appendf(out, " %f", static_cast<double>(static_cast<float*>(data)[i]));
             break;
-        case typeDouble:
-            appendf(out, " %f", static_cast<double*>(data)[i]);
-            break;
-        default:
-            break;
+        case typeDouble: appendf(out, " %f", static_cast<double*>(data)[i]); break;
+        default: break;
         }
     }
     out += "\n";

@@ -7,8 +7,10 @@
 #include "base/console.h"
 #include "math/singleton.h"
 
-template <int N, class T> class _vec;
-template <class T> class _quat;
+template <int N, class T>
+class _vec;
+template <class T>
+class _quat;
 
 typedef void (*CVarCallback)(int argc, char** argv);
 
@@ -25,8 +27,7 @@ public:
 // A variable: the arguments of its line become its value, then it echoes it.
 class CVarPrim : public CVar {
 public:
-    explicit CVarPrim(const char* name, CVarCallback callback = nullptr)
-        : CVar(name, callback) {}
+    explicit CVarPrim(const char* name, CVarCallback callback = nullptr) : CVar(name, callback) {}
     void execArgs(int argc, char** argv) override;
     virtual void setValue(int argc, char** argv);
     virtual void echoData();
@@ -72,10 +73,14 @@ public:
     T value;
 };
 
-template <> void _cvar<int>::setValue(int argc, char** argv);
-template <> void _cvar<int>::echoData();
-template <> void _cvar<float>::setValue(int argc, char** argv);
-template <> void _cvar<float>::echoData();
+template <>
+void _cvar<int>::setValue(int argc, char** argv);
+template <>
+void _cvar<int>::echoData();
+template <>
+void _cvar<float>::setValue(int argc, char** argv);
+template <>
+void _cvar<float>::echoData();
 
 // The registry of every command and variable, in registration order.
 class CVarSys {

@@ -31,8 +31,7 @@ bool FileBuffer::load(const char* fn) {
     // Non-blocking open so that a FIFO given as a file name cannot stall us; only a
     // regular file has a size we can trust (a directory "seeks" to 2^63 - 1).
     int fd = open(fn, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
+    if (fd < 0) return false;
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > INT_MAX - 1) {
         close(fd);
@@ -47,10 +46,8 @@ bool FileBuffer::load(const char* fn) {
     int got = 0;
     while (got < size) {
         ssize_t n = read(fd, buf + got, static_cast<size_t>(size - got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
         got += static_cast<int>(n);
     }
     close(fd);

@@ -21,20 +21,16 @@ ImageSystem imageSystem;
 
 Image::Image(const _vec<2, int>& size, int bits) {
     reset();
-    if (!imageSizeAllowed(size[0], size[1]) || bits <= 0 || bits > 128)
-        return;
+    if (!imageSizeAllowed(size[0], size[1]) || bits <= 0 || bits > 128) return;
     const size_t row = (static_cast<size_t>(size[0]) * bits + 7) / 8;
     data = static_cast<unsigned char*>(calloc(row, static_cast<size_t>(size[1])));
-    if (!data)
-        return;
+    if (!data) return;
     width = size[0];
     height = size[1];
     bitsPerPixel = bits;
 }
 
-Image::~Image() {
-    free(data);
-}
+Image::~Image() { free(data); }
 
 void Image::reset() {
     width = 0;
@@ -70,11 +66,9 @@ void ImageSystem::init() {
                                     &imageLoadTGA,  &imageLoadPPM,  &imageLoadBMP};
     const int count = sizeof builtIn / sizeof builtIn[0];
     // A second init keeps each reader in the chain once.
-    for (ImageLoader* l : builtIn)
-        unlinkLoader(l);
+    for (ImageLoader* l : builtIn) unlinkLoader(l);
     builtIn[count - 1]->next = head;
-    for (int i = count - 2; i >= 0; --i)
-        builtIn[i]->next = builtIn[i + 1];
+    for (int i = count - 2; i >= 0; --i) builtIn[i]->next = builtIn[i + 1];
     head = builtIn[0];
 }
 
@@ -88,10 +82,8 @@ Image* ImageSystem::load(const char* path) {
         } catch (const Throwable&) {
             return nullptr;
         }
-        if (!img)
-            continue;
-        if (img->data)
-            return img;
+        if (!img) continue;
+        if (img->data) return img;
         delete img;
     }
     return nullptr;
@@ -99,8 +91,7 @@ Image* ImageSystem::load(const char* path) {
 
 int imageOpenRegular(const char* path, int64_t* size) {
     int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
+    if (fd < 0) return -1;
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);
@@ -108,18 +99,15 @@ int imageOpenRegular(const char* path, int64_t* size) {
     }
     // Reads from here on may wait for the disk like any ordinary read.
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    if (size)
-        *size = st.st_size;
+    if (size) *size = st.st_size;
     return fd;
 }
 
 FILE* imageOpenFile(const char* path, const char* mode, int64_t* size) {
     const int fd = imageOpenRegular(path, size);
-    if (fd < 0)
-        return nullptr;
+    if (fd < 0) return nullptr;
     FILE* file = fdopen(fd, mode);
-    if (!file)
-        close(fd);
+    if (!file) close(fd);
     return file;
 }
 

@@ -15,18 +15,14 @@ namespace {
 uint32_t readLE32(const unsigned char* p) {
     return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24);
 }
-unsigned readLE16(const unsigned char* p) {
-    return p[0] | (p[1] << 8);
-}
+unsigned readLE16(const unsigned char* p) { return p[0] | (p[1] << 8); }
 
 const int bmpHeaderSize = 54;
 
 Image* readBmp(const FileBuffer& fb, const char* path) {
-    if (!fb.data)
-        throw Exception() << "couldnt find the FileBuffer data!";
+    if (!fb.data) throw Exception() << "couldnt find the FileBuffer data!";
     // Every field below is read from inside the file or not at all.
-    if (fb.length < bmpHeaderSize)
-        throw Exception() << "failed to load file " << path;
+    if (fb.length < bmpHeaderSize) throw Exception() << "failed to load file " << path;
     const unsigned char* file = reinterpret_cast<const unsigned char*>(fb.data);
     const unsigned signature = readLE16(file);
     if (signature != 19778)
@@ -37,25 +33,21 @@ Image* readBmp(const FileBuffer& fb, const char* path) {
     const unsigned planes = readLE16(file + 26);
     const unsigned bits = readLE16(file + 28);
     const uint32_t compression = readLE32(file + 30);
-    if (planes != 1)
-        throw Exception() << "got bad # planes:" << planes;
-    if (bits != 24)
-        throw Exception() << "got bad bitsPerPixel:" << bits;
-    if (compression != 0)
-        throw Exception() << "got bad compression: " << compression;
+    if (planes != 1) throw Exception() << "got bad # planes:" << planes;
+    if (bits != 24) throw Exception() << "got bad bitsPerPixel:" << bits;
+    if (compression != 0) throw Exception() << "got bad compression: " << compression;
 
     // A negative height stores the rows top first.
     const bool topFirst = storedHeight < 0;
     const int64_t height = topFirst ? -storedHeight : storedHeight;
     if (!imageSizeAllowed(width, height))
-        throw Exception() << "failed to alloc " << static_cast<double>(width) * 3 * height << " bytes for img!";
+        throw Exception() << "failed to alloc " << static_cast<double>(width) * 3 * height
+                          << " bytes for img!";
     const int64_t fileRow = (width * 3 + 3) & ~int64_t(3);
-    if (offset + fileRow * height > fb.length)
-        throw Exception() << "failed to load file " << path;
+    if (offset + fileRow * height > fb.length) throw Exception() << "failed to load file " << path;
     const size_t outRow = static_cast<size_t>(width) * 3;
     unsigned char* pixels = static_cast<unsigned char*>(malloc(outRow * static_cast<size_t>(height)));
-    if (!pixels)
-        throw Exception() << "failed to alloc " << outRow * height << " bytes for img!";
+    if (!pixels) throw Exception() << "failed to alloc " << outRow * height << " bytes for img!";
 
     const unsigned char* in = file + offset;
     for (int64_t i = 0; i < height; ++i, in += fileRow) {
@@ -68,21 +60,18 @@ Image* readBmp(const FileBuffer& fb, const char* path) {
         }
     }
     Image* img = imageAdopt(static_cast<int>(width), static_cast<int>(height), 24, pixels);
-    if (!img)
-        throw Exception() << "failed to alloc image";
+    if (!img) throw Exception() << "failed to alloc image";
     return img;
 }
 
 }  // namespace
 
 Image* ImageLoadBMP::load(const char* path, const char* extension) {
-    if (strcasecmp(extension, "bmp") != 0)
-        return nullptr;
+    if (strcasecmp(extension, "bmp") != 0) return nullptr;
     FileBuffer fb;
     Image* img = nullptr;
     try {
-        if (!fb.load(path))
-            throw Exception() << "failed to load file " << path;
+        if (!fb.load(path)) throw Exception() << "failed to load file " << path;
         img = readBmp(fb, path);
     } catch (const Exception&) {
         img = nullptr;

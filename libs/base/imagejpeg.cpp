@@ -48,16 +48,14 @@ boolean memFillInputBuffer(j_decompress_ptr cinfo) {
     assert(src->pos <= src->size && "nbytes >= 0");
     size_t nbytes = src->size - src->pos;
     if (nbytes == 0) {
-        if (src->startOfFile)
-            ERREXIT(cinfo, JERR_INPUT_EMPTY);
+        if (src->startOfFile) ERREXIT(cinfo, JERR_INPUT_EMPTY);
         // Like libjpeg's file source: a cut-off image ends as if it were complete.
         WARNMS(cinfo, JWRN_JPEG_EOF);
         src->buffer[0] = 0xFF;
         src->buffer[1] = JPEG_EOI;
         nbytes = 2;
     } else {
-        if (nbytes > jpegMemBufferSize)
-            nbytes = jpegMemBufferSize;
+        if (nbytes > jpegMemBufferSize) nbytes = jpegMemBufferSize;
         memcpy(src->buffer, src->data + src->pos, nbytes);
         src->pos += nbytes;
     }
@@ -68,8 +66,7 @@ boolean memFillInputBuffer(j_decompress_ptr cinfo) {
 }
 
 void memSkipInputData(j_decompress_ptr cinfo, long n) {
-    if (n <= 0)
-        return;
+    if (n <= 0) return;
     JpegMemMethods* src = reinterpret_cast<JpegMemMethods*>(cinfo->src);
     size_t skip = static_cast<size_t>(n);
     if (skip <= src->pub.bytes_in_buffer) {
@@ -87,10 +84,12 @@ void memSkipInputData(j_decompress_ptr cinfo, long n) {
 void memTermSource(j_decompress_ptr) {}
 
 void attachMemorySource(j_decompress_ptr cinfo, const char* data, unsigned long size) {
-    JpegMemMethods* src = static_cast<JpegMemMethods*>((*cinfo->mem->alloc_small)(
-        reinterpret_cast<j_common_ptr>(cinfo), JPOOL_PERMANENT, sizeof(JpegMemMethods)));
-    src->buffer = static_cast<JOCTET*>((*cinfo->mem->alloc_small)(
-        reinterpret_cast<j_common_ptr>(cinfo), JPOOL_PERMANENT, jpegMemBufferSize));
+    JpegMemMethods* src = static_cast<JpegMemMethods*>(
+        (*cinfo->mem->alloc_small)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_PERMANENT,
+                                   sizeof(JpegMemMethods)));
+    src->buffer =
+        static_cast<JOCTET*>((*cinfo->mem->alloc_small)(reinterpret_cast<j_common_ptr>(cinfo),
+                                                        JPOOL_PERMANENT, jpegMemBufferSize));
     src->data = data;
     src->size = size;
     src->pos = 0;
@@ -171,15 +170,13 @@ bool decodeJpeg(JpegJob* job, FILE* file, const char* data, unsigned long size) 
 
 Image* runJpeg(FILE* file, const char* data, unsigned long size) {
     JpegJob* job = static_cast<JpegJob*>(calloc(1, sizeof(JpegJob)));
-    if (!job)
-        return nullptr;
+    if (!job) return nullptr;
     Image* img = nullptr;
     if (decodeJpeg(job, file, data, size)) {
         img = imageAdopt(job->width, job->height, 8 * job->components, job->pixels);
         job->pixels = nullptr;
     }
-    if (job->created)
-        jpeg_destroy_decompress(&job->cinfo);
+    if (job->created) jpeg_destroy_decompress(&job->cinfo);
     free(job->pixels);
     free(job);
     return img;
@@ -188,11 +185,9 @@ Image* runJpeg(FILE* file, const char* data, unsigned long size) {
 }  // namespace
 
 Image* ImageLoadJPEG::load(const char* path, const char* extension) {
-    if (strcasecmp(extension, "jpg") != 0 && strcasecmp(extension, "jpeg") != 0)
-        return nullptr;
+    if (strcasecmp(extension, "jpg") != 0 && strcasecmp(extension, "jpeg") != 0) return nullptr;
     FILE* file = imageOpenFile(path, "rb");
-    if (!file)
-        return nullptr;  // couldn't open file
+    if (!file) return nullptr;  // couldn't open file
     Image* img = runJpeg(file, nullptr, 0);
     fclose(file);
     return img;

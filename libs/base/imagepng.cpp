@@ -51,19 +51,13 @@ bool decodePng(PngJob* job, FILE* file) {
     png_read_info(job->png, job->info);
     png_uint_32 w = 0, h = 0;
     int bitDepth = 0, colourType = 0;
-    png_get_IHDR(job->png, job->info, &w, &h, &bitDepth, &colourType, nullptr, nullptr,
-                 nullptr);
+    png_get_IHDR(job->png, job->info, &w, &h, &bitDepth, &colourType, nullptr, nullptr, nullptr);
 
-    if (colourType == PNG_COLOR_TYPE_PALETTE)
-        png_set_palette_to_rgb(job->png);
-    if (colourType == PNG_COLOR_TYPE_GRAY && bitDepth < 8)
-        png_set_expand_gray_1_2_4_to_8(job->png);
-    if (png_get_valid(job->png, job->info, PNG_INFO_tRNS))
-        png_set_tRNS_to_alpha(job->png);
-    if (bitDepth == 16)
-        png_set_strip_16(job->png);
-    if (bitDepth < 8)
-        png_set_packing(job->png);
+    if (colourType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(job->png);
+    if (colourType == PNG_COLOR_TYPE_GRAY && bitDepth < 8) png_set_expand_gray_1_2_4_to_8(job->png);
+    if (png_get_valid(job->png, job->info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(job->png);
+    if (bitDepth == 16) png_set_strip_16(job->png);
+    if (bitDepth < 8) png_set_packing(job->png);
     const int passes = png_set_interlace_handling(job->png);
     png_read_update_info(job->png, job->info);
 
@@ -75,8 +69,9 @@ bool decodePng(PngJob* job, FILE* file) {
     }
     // Each pass of an interlaced file adds its pixels to the rows read so far, so those
     // start from zero; a plain file writes every row whole.
-    job->pixels = static_cast<unsigned char*>(passes > 1 ? calloc(static_cast<size_t>(h), rowLength)
-                                                         : malloc(static_cast<size_t>(h) * rowLength));
+    job->pixels =
+        static_cast<unsigned char*>(passes > 1 ? calloc(static_cast<size_t>(h), rowLength)
+                                               : malloc(static_cast<size_t>(h) * rowLength));
     if (!job->pixels) {
         job->why = " failed to alloc imgdata buffer ";
         return false;
@@ -95,11 +90,9 @@ bool decodePng(PngJob* job, FILE* file) {
 }  // namespace
 
 Image* ImageLoadPNG::load(const char* path, const char* extension) {
-    if (strcasecmp(extension, "png") != 0)
-        return nullptr;
+    if (strcasecmp(extension, "png") != 0) return nullptr;
     FILE* file = imageOpenFile(path, "rb");
-    if (!file)
-        return nullptr;  // couldn't open file
+    if (!file) return nullptr;  // couldn't open file
     PngJob* job = static_cast<PngJob*>(calloc(1, sizeof(PngJob)));
     Image* img = nullptr;
     if (job && decodePng(job, file)) {

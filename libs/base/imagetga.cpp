@@ -12,9 +12,7 @@
 
 namespace {
 
-unsigned readLE16(const unsigned char* p) {
-    return p[0] | (p[1] << 8);
-}
+unsigned readLE16(const unsigned char* p) { return p[0] | (p[1] << 8); }
 
 // Blue, green, red (alpha) to red, green, blue (alpha), in place.
 template <int B>
@@ -33,11 +31,9 @@ void swapRowsRedBlue(unsigned char* a, unsigned char* b, size_t pixels) {
         unsigned char t[B];
         memcpy(t, a, B);
         a[0] = b[2], a[1] = b[1], a[2] = b[0];
-        if constexpr (B == 4)
-            a[3] = b[3];
+        if constexpr (B == 4) a[3] = b[3];
         b[0] = t[2], b[1] = t[1], b[2] = t[0];
-        if constexpr (B == 4)
-            b[3] = t[3];
+        if constexpr (B == 4) b[3] = t[3];
     }
 }
 
@@ -46,8 +42,7 @@ template <int B>
 void orderRows(unsigned char* pixels, size_t width, size_t height, bool flip) {
     const size_t row = width * B;
     if (!flip) {
-        if constexpr (B >= 3)
-            swapRedBlue<B>(pixels, width * height);
+        if constexpr (B >= 3) swapRedBlue<B>(pixels, width * height);
         return;
     }
     for (size_t i = 0; i < height / 2; ++i) {
@@ -64,8 +59,7 @@ void orderRows(unsigned char* pixels, size_t width, size_t height, bool flip) {
         }
     }
     if constexpr (B >= 3) {
-        if (height % 2)
-            swapRedBlue<B>(pixels + row * (height / 2), width);
+        if (height % 2) swapRedBlue<B>(pixels + row * (height / 2), width);
     }
 }
 
@@ -76,8 +70,7 @@ struct TgaFile {
     unsigned char* row = nullptr;
     unsigned char* pixels = nullptr;
     ~TgaFile() {
-        if (file)
-            fclose(file);
+        if (file) fclose(file);
         free(map);
         free(row);
         free(pixels);
@@ -88,8 +81,7 @@ Image* readTga(const char* path) {
     TgaFile t;
     int64_t fileSize = 0;
     t.file = imageOpenFile(path, "rb", &fileSize);
-    if (!t.file)
-        throw Exception() << "unable to open file";
+    if (!t.file) throw Exception() << "unable to open file";
 
     unsigned char header[18];
     if (fread(header, 1, sizeof header, t.file) != sizeof header)
@@ -113,11 +105,9 @@ Image* readTga(const char* path) {
     const int mapEntryBytes = (mapEntryBits + 7) / 8;
     const int64_t mapBytes = mapType != 0 ? mapLength * mapEntryBytes : 0;
     if (mapBytes > 0) {
-        if (offset + mapBytes > fileSize)
-            throw Exception() << "error in reading this TGA";
+        if (offset + mapBytes > fileSize) throw Exception() << "error in reading this TGA";
         t.map = static_cast<unsigned char*>(malloc(static_cast<size_t>(mapBytes)));
-        if (!t.map)
-            throw Exception() << "couldnt allocate memory for the TGA's palette";
+        if (!t.map) throw Exception() << "couldnt allocate memory for the TGA's palette";
         if (fread(t.map, 1, static_cast<size_t>(mapBytes), t.file) != static_cast<size_t>(mapBytes))
             throw Exception() << "error in reading this TGA";
         offset += mapBytes;
@@ -135,23 +125,21 @@ Image* readTga(const char* path) {
         throw Exception() << "colormap hasnt been found";
     const int outBytes = mapped ? mapEntryBytes : fileBytes;
 
-    if (!imageSizeAllowed(width, height))
-        throw Exception() << "couldnt allocate the image data";
+    if (!imageSizeAllowed(width, height)) throw Exception() << "couldnt allocate the image data";
     const size_t count = static_cast<size_t>(width * height);
     const size_t fileRow = static_cast<size_t>(width) * fileBytes;
     const size_t outRow = static_cast<size_t>(width) * outBytes;
     if (offset + static_cast<int64_t>(fileRow) * height > fileSize)
         throw Exception() << (depth == 8 ? "error in reading this TGA" : "couldnt read texture row");
     t.pixels = static_cast<unsigned char*>(malloc(count * outBytes));
-    if (mapped && t.pixels)
-        t.row = static_cast<unsigned char*>(malloc(fileRow));
-    if (!t.pixels || (mapped && !t.row))
-        throw Exception() << "couldnt allocate the image data";
+    if (mapped && t.pixels) t.row = static_cast<unsigned char*>(malloc(fileRow));
+    if (!t.pixels || (mapped && !t.row)) throw Exception() << "couldnt allocate the image data";
 
     if (!mapped) {
         // One read for all rows, then one pass that puts them top first.
         if (fread(t.pixels, 1, fileRow * height, t.file) != fileRow * height)
-            throw Exception() << (depth == 8 ? "error in reading this TGA" : "couldnt read texture row");
+            throw Exception() << (depth == 8 ? "error in reading this TGA"
+                                             : "couldnt read texture row");
         if (outBytes == 1)
             orderRows<1>(t.pixels, width, height, !topFirst);
         else if (outBytes == 3)
@@ -160,13 +148,13 @@ Image* readTga(const char* path) {
             orderRows<4>(t.pixels, width, height, !topFirst);
     } else {
         for (int64_t i = 0; i < height; ++i) {
-            unsigned char* out = t.pixels + outRow * static_cast<size_t>(topFirst ? i : height - 1 - i);
+            unsigned char* out =
+                t.pixels + outRow * static_cast<size_t>(topFirst ? i : height - 1 - i);
             if (fread(t.row, 1, fileRow, t.file) != fileRow)
                 throw Exception() << "error in reading this TGA";
             for (int64_t x = 0; x < width; ++x) {
                 const int index = t.row[x];
-                if (index >= mapLength)
-                    throw Exception() << "colormap hasnt been found";
+                if (index >= mapLength) throw Exception() << "colormap hasnt been found";
                 memcpy(out + x * outBytes, t.map + index * mapEntryBytes, outBytes);
             }
             if (outBytes == 3)
@@ -184,8 +172,7 @@ Image* readTga(const char* path) {
 }  // namespace
 
 Image* ImageLoadTGA::load(const char* path, const char* extension) {
-    if (strcasecmp(extension, "tga") != 0)
-        return nullptr;
+    if (strcasecmp(extension, "tga") != 0) return nullptr;
     try {
         return readTga(path);
     } catch (const Exception&) {

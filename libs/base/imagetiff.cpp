@@ -29,11 +29,9 @@ const bool bigEndian = false;
 // libtiff packs each pixel as one 32-bit value with red in the low byte; the image
 // wants the bytes red, green, blue, alpha in memory.
 void rasterToBytes(unsigned char* pixels, size_t count) {
-    if (!bigEndian)
-        return;
+    if (!bigEndian) return;
     uint32_t* p = reinterpret_cast<uint32_t*>(pixels);
-    for (size_t i = 0; i < count; ++i)
-        p[i] = __builtin_bswap32(p[i]);
+    for (size_t i = 0; i < count; ++i) p[i] = __builtin_bswap32(p[i]);
 }
 
 // Drops alpha: RGBA RGBA ... becomes RGB RGB ..., in place when `out` is `in`. Sixteen
@@ -49,8 +47,7 @@ void compactToRgb(const unsigned char* in, unsigned char* out, size_t count) {
                 uint64_t p[4];
                 memcpy(p, in + 32 * k, 32);
                 // Two pixels a word: six colour bytes each.
-                for (uint64_t& v : p)
-                    v = (v & 0xFFFFFF) | ((v >> 8) & 0xFFFFFF000000ull);
+                for (uint64_t& v : p) v = (v & 0xFFFFFF) | ((v >> 8) & 0xFFFFFF000000ull);
                 q[3 * k] = p[0] | (p[1] << 48);
                 q[3 * k + 1] = (p[1] >> 16) | (p[2] << 32);
                 q[3 * k + 2] = (p[2] >> 32) | (p[3] << 16);
@@ -70,8 +67,7 @@ void compactToRgb(const unsigned char* in, unsigned char* out, size_t count) {
 void unpremultiply(unsigned char* p, size_t count) {
     for (size_t i = 0; i < count; ++i, p += 4) {
         const unsigned a = p[3];
-        if (a == 0 || a == 255)
-            continue;
+        if (a == 0 || a == 255) continue;
         for (int c = 0; c < 3; ++c) {
             const unsigned v = (p[c] * 255u + a / 2) / a;
             p[c] = static_cast<unsigned char>(v > 255 ? 255 : v);
@@ -83,9 +79,9 @@ void unpremultiply(unsigned char* p, size_t count) {
 // put routines its own TIFFRGBAImage pointer, which is the first member here.
 struct Reader {
     TIFFRGBAImage img;
-    uint32_t* raster;      // the base libtiff works out its destinations from
-    unsigned char* rgb;    // three bytes a pixel, at the raster's address
-    size_t count;          // pixels
+    uint32_t* raster;    // the base libtiff works out its destinations from
+    unsigned char* rgb;  // three bytes a pixel, at the raster's address
+    size_t count;        // pixels
 };
 
 // For 8-bit contiguous RGB without alpha: writes each row straight into the three-byte
@@ -112,8 +108,8 @@ void putRgb8(TIFFRGBAImage* img, uint32_t* cp, uint32_t, uint32_t, uint32_t w, u
 
 // For 8-bit contiguous RGB with unassociated alpha: the samples as they stand, where
 // libtiff's own routine would premultiply colour by alpha. Alpha is the fourth sample.
-void putRgbaStraight8(TIFFRGBAImage* img, uint32_t* cp, uint32_t, uint32_t, uint32_t w,
-                      uint32_t h, int32_t fromskew, int32_t toskew, unsigned char* pp) {
+void putRgbaStraight8(TIFFRGBAImage* img, uint32_t* cp, uint32_t, uint32_t, uint32_t w, uint32_t h,
+                      int32_t fromskew, int32_t toskew, unsigned char* pp) {
     const int spp = img->samplesperpixel;
     const ptrdiff_t skip = ptrdiff_t(fromskew) * spp;
     for (; h > 0; --h) {
@@ -180,21 +176,21 @@ unsigned char* readImage(TIFF* tif, uint32_t& w, uint32_t& h, bool rgb) {
     img.req_orientation = ORIENTATION_TOPLEFT;
     const uint16_t orientation = img.orientation;
     const bool eightBitRgb = img.isContig && img.photometric == PHOTOMETRIC_RGB &&
-                             img.bitspersample == 8 && img.put.contig && !img.Map &&
-                             !img.redcmap;
+                             img.bitspersample == 8 && img.put.contig && !img.Map && !img.redcmap;
     // For orientations 2, 3, 6 and 7 libtiff mirrors the rows afterwards by swapping 32-bit
     // pixels across the raster, which a three-byte image cannot take: those keep libtiff's
     // own routine. The other four flip, if at all, through the rows' destinations.
-    const bool unmirrored = orientation == ORIENTATION_TOPLEFT || orientation == ORIENTATION_BOTLEFT ||
+    const bool unmirrored = orientation == ORIENTATION_TOPLEFT ||
+                            orientation == ORIENTATION_BOTLEFT ||
                             orientation == ORIENTATION_LEFTTOP || orientation == ORIENTATION_LEFTBOT;
     const bool straightRgb =
         rgb && eightBitRgb && img.samplesperpixel == 3 && img.alpha == 0 && unmirrored;
-    const bool straightRgba = eightBitRgb && img.alpha == EXTRASAMPLE_UNASSALPHA &&
-                              img.samplesperpixel >= 4;
+    const bool straightRgba =
+        eightBitRgb && img.alpha == EXTRASAMPLE_UNASSALPHA && img.samplesperpixel >= 4;
     // What libtiff's routines hand over premultiplied: files that store associated alpha,
     // and unassociated alpha wherever libtiff built its table to premultiply it.
-    const bool premultiplied = !rgb && !straightRgba &&
-                               (img.alpha == EXTRASAMPLE_ASSOCALPHA || img.UaToAa != nullptr);
+    const bool premultiplied =
+        !rgb && !straightRgba && (img.alpha == EXTRASAMPLE_ASSOCALPHA || img.UaToAa != nullptr);
     if (straightRgb)
         img.put.contig = putRgb8;
     else if (straightRgba)
@@ -221,10 +217,8 @@ unsigned char* readImage(TIFF* tif, uint32_t& w, uint32_t& h, bool rgb) {
     }
     if (!straightRgb) {
         rasterToBytes(pixels, r.count);
-        if (premultiplied)
-            unpremultiply(pixels, r.count);
-        if (rgb)
-            compactToRgb(pixels, pixels, r.count);
+        if (premultiplied) unpremultiply(pixels, r.count);
+        if (rgb) compactToRgb(pixels, pixels, r.count);
     }
     if (orientation >= ORIENTATION_LEFTTOP && orientation <= ORIENTATION_LEFTBOT) {
         const bool anti = orientation == ORIENTATION_RIGHTTOP || orientation == ORIENTATION_LEFTBOT;
@@ -239,8 +233,7 @@ unsigned char* readImage(TIFF* tif, uint32_t& w, uint32_t& h, bool rgb) {
 }  // namespace
 
 Image* ImageLoadTIFF::load(const char* path, const char* extension) {
-    if (strcasecmp(extension, "tif") != 0 && strcasecmp(extension, "tiff") != 0)
-        return nullptr;
+    if (strcasecmp(extension, "tif") != 0 && strcasecmp(extension, "tiff") != 0) return nullptr;
     int fd = imageOpenRegular(path);
     // libtiff sizes its strip and tile buffers from the file's tags, however small the
     // picture: a few bytes can ask for gigabytes. No buffer an image within the cap
@@ -251,8 +244,7 @@ Image* ImageLoadTIFF::load(const char* path, const char* extension) {
     TIFF* tif = fd >= 0 && options ? TIFFFdOpenExt(fd, path, "r", options) : nullptr;
     TIFFOpenOptionsFree(options);
     if (!tif) {
-        if (fd >= 0)
-            close(fd);
+        if (fd >= 0) close(fd);
         return nullptr;  // " couldn't open file "
     }
     uint32_t w = 0, h = 0;

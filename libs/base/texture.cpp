@@ -24,45 +24,30 @@ int GL_Format_to_Components(int format) {
     case GL_GREEN:
     case GL_BLUE:
     case GL_ALPHA:
-    case GL_LUMINANCE:
-        return 1;
-    case GL_LUMINANCE_ALPHA:
-        return 2;
-    case GL_RGB:
-        return 3;
-    case GL_RGBA:
-        return 4;
-    case GL_RGBA32F_ARB:
-        return 4;
-    case GL_RGB32F_ARB:
-        return 3;
+    case GL_LUMINANCE: return 1;
+    case GL_LUMINANCE_ALPHA: return 2;
+    case GL_RGB: return 3;
+    case GL_RGBA: return 4;
+    case GL_RGBA32F_ARB: return 4;
+    case GL_RGB32F_ARB: return 3;
     case GL_ALPHA32F_ARB:
     case GL_INTENSITY32F_ARB:
-    case GL_LUMINANCE32F_ARB:
-        return 1;
-    default:
-        assert(!"unknown pixel format");
-        return 0;
+    case GL_LUMINANCE32F_ARB: return 1;
+    default: assert(!"unknown pixel format"); return 0;
     }
 }
 
 int GL_Type_to_BPP(int type) {
     switch (type) {
     case GL_BYTE:
-    case GL_UNSIGNED_BYTE:
-        return 8;
+    case GL_UNSIGNED_BYTE: return 8;
     case GL_SHORT:
-    case GL_UNSIGNED_SHORT:
-        return 16;
+    case GL_UNSIGNED_SHORT: return 16;
     case GL_INT:
     case GL_UNSIGNED_INT:
-    case GL_FLOAT:
-        return 32;
-    case GL_BITMAP:
-        return 1;
-    default:
-        assert(!"unknown pixel type");
-        return 0;
+    case GL_FLOAT: return 32;
+    case GL_BITMAP: return 1;
+    default: assert(!"unknown pixel type"); return 0;
     }
 }
 
@@ -84,7 +69,6 @@ bool imageBytes(int width, int height, int components, int bits, size_t* bytes) 
     *bytes = size_t(rowBytes * uint64_t(height));
     return true;
 }
-
 
 void setTexParameters(GLenum target, GLint wrap, bool wrapT, GLint mag, GLint min) {
     glTexParameteri(target, GL_TEXTURE_WRAP_S, wrap);
@@ -162,13 +146,12 @@ bool Texture::loadImage(const Image& img) {
     const int pixelStride = img.bitsPerPixel / 8;
     const int64_t rowStride = (int64_t(img.width) * img.bitsPerPixel + 7) / 8;
     assert(rowStride <= INT32_MAX);
-    return build2DMipmaps(img.width, img.height, up.format, GL_UNSIGNED_BYTE, img.data,
-                          pixelStride, int(rowStride));
+    return build2DMipmaps(img.width, img.height, up.format, GL_UNSIGNED_BYTE, img.data, pixelStride,
+                          int(rowStride));
 }
 
-unsigned char* Texture::extract2DBuffer(int* components, int width, int height, int format,
-                                        int type, const unsigned char* data, int pixelStride,
-                                        int rowStride) {
+unsigned char* Texture::extract2DBuffer(int* components, int width, int height, int format, int type,
+                                        const unsigned char* data, int pixelStride, int rowStride) {
     if (components) *components = GL_Format_to_Components(format);
     const int pixelSize = bytesPerPixel(format, type);
     if (pixelStride < pixelSize) pixelStride = pixelSize;
@@ -210,13 +193,12 @@ unsigned char* Texture::extract1DBuffer(int* components, int count, int format, 
         return nullptr;
     }
     for (int x = 0; x < count; ++x)
-        memcpy(packed + size_t(x) * pixelSize, data + size_t(x) * size_t(stride),
-               size_t(pixelSize));
+        memcpy(packed + size_t(x) * pixelSize, data + size_t(x) * size_t(stride), size_t(pixelSize));
     return packed;
 }
 
-bool Texture::build2DMipmaps(int width, int height, int format, int type,
-                             const unsigned char* data, int pixelStride, int rowStride) {
+bool Texture::build2DMipmaps(int width, int height, int format, int type, const unsigned char* data,
+                             int pixelStride, int rowStride) {
     // GLU cannot build inside a primitive, and OpenGL would not delete the old object
     // there either: the texture stays as it was.
     if (glPrimitiveOpen()) return false;
@@ -229,8 +211,8 @@ bool Texture::build2DMipmaps(int width, int height, int format, int type,
     GLint status;
     {
         PixelStoreGuard store(1);
-        status = gluBuild2DMipmaps(target, components, width, height, GLenum(format),
-                                   GLenum(type), packed ? packed : data);
+        status = gluBuild2DMipmaps(target, components, width, height, GLenum(format), GLenum(type),
+                                   packed ? packed : data);
     }
     delete[] packed;
     // GLU refuses sizes below 1 and fails when out of memory: the texture would be empty.
@@ -242,8 +224,7 @@ bool Texture::build2DMipmaps(int width, int height, int format, int type,
     return true;
 }
 
-bool Texture::build1DMipmaps(int count, int format, int type, const unsigned char* data,
-                             int stride) {
+bool Texture::build1DMipmaps(int count, int format, int type, const unsigned char* data, int stride) {
     if (glPrimitiveOpen()) return false;  // as build2DMipmaps
     unload();
     initTextureID(GL_TEXTURE_1D);
@@ -265,8 +246,8 @@ bool Texture::build1DMipmaps(int count, int format, int type, const unsigned cha
     return true;
 }
 
-bool Texture::loadCubeMap(const char* posX, const char* negX, const char* posY,
-                          const char* negY, const char* posZ, const char* negZ) {
+bool Texture::loadCubeMap(const char* posX, const char* negX, const char* posY, const char* negY,
+                          const char* posZ, const char* negZ) {
     if (glPrimitiveOpen()) return false;  // as build2DMipmaps
     unload();
     const char* paths[6] = {posX, negX, posY, negY, posZ, negZ};
@@ -313,8 +294,8 @@ bool Texture::createCubeMapSide(int face, int width, int height, int format, int
         extract2DBuffer(&components, width, height, format, type, data, pixelStride, rowStride);
     {
         PixelStoreGuard store(1);
-        glTexImage2D(GLenum(face), 0, components, width, height, 0, GLenum(format),
-                     GLenum(type), packed ? packed : data);
+        glTexImage2D(GLenum(face), 0, components, width, height, 0, GLenum(format), GLenum(type),
+                     packed ? packed : data);
     }
     delete[] packed;
     return true;
@@ -340,8 +321,7 @@ bool Texture::createEmpty(int width, int height, int format, int type, int compo
     // Sized by what OpenGL reads for format and type; components only names the internal
     // format, which may differ (or be a sized internal format).
     size_t bytes = 0;
-    if (!imageBytes(width, height, GL_Format_to_Components(format), GL_Type_to_BPP(type),
-                    &bytes))
+    if (!imageBytes(width, height, GL_Format_to_Components(format), GL_Type_to_BPP(type), &bytes))
         return false;
     void* zeros = calloc(bytes ? bytes : 1, 1);
     if (!zeros) return false;
@@ -349,8 +329,8 @@ bool Texture::createEmpty(int width, int height, int format, int type, int compo
     bind();
     {
         PixelStoreGuard store(1);
-        glTexImage2D(GL_TEXTURE_2D, 0, components, width, height, 0, GLenum(format),
-                     GLenum(type), zeros);
+        glTexImage2D(GL_TEXTURE_2D, 0, components, width, height, 0, GLenum(format), GLenum(type),
+                     zeros);
     }
     free(zeros);
     setTexParameters(target, GL_CLAMP, true, GL_LINEAR, GL_LINEAR);
@@ -388,8 +368,7 @@ unsigned char* Texture::getData(int level, int format, int type) const {
     const int width = getWidth();
     const int height = getHeight();
     size_t bytes = 0;
-    if (!imageBytes(width, height, GL_Format_to_Components(format), GL_Type_to_BPP(type),
-                    &bytes))
+    if (!imageBytes(width, height, GL_Format_to_Components(format), GL_Type_to_BPP(type), &bytes))
         return nullptr;
     // Zeroed: a level OpenGL refuses to return leaves the buffer as it was.
     unsigned char* buffer = new (std::nothrow) unsigned char[bytes ? bytes : 1]();

@@ -15,7 +15,7 @@ struct PixelStore {
     enum { names = 16 };
     GLint packBuffer;
     GLint unpackBuffer;
-    bool pushed;         // on the client attribute stack; else kept in saved
+    bool pushed;  // on the client attribute stack; else kept in saved
     GLint saved[names];
 };
 

@@ -7,8 +7,7 @@
 
 namespace {
 // Corner triples of the six planes: far, near, left (+Y), right (-Y), top (+Z), bottom (-Z).
-const int planeCorners[6][3] = {
-    {1, 3, 7}, {0, 4, 6}, {7, 3, 2}, {0, 1, 5}, {4, 5, 7}, {0, 2, 3}};
+const int planeCorners[6][3] = {{1, 3, 7}, {0, 4, 6}, {7, 3, 2}, {0, 1, 5}, {4, 5, 7}, {0, 2, 3}};
 }
 
 Frustum::Frustum() {
@@ -91,9 +90,7 @@ void View::rotateInverse() const {
     glRotatef(aa.w, -aa.x, -aa.y, -aa.z);
 }
 
-void View::translateInverse() const {
-    glTranslatef(-position[0], -position[1], -position[2]);
-}
+void View::translateInverse() const { glTranslatef(-position[0], -position[1], -position[2]); }
 
 void View::calculateFrustum(Frustum* f, float aspect) const {
     float a, c;

@@ -18,8 +18,11 @@ struct Frustum {
 struct View {
     // Flags of setupView, setProjection and setModelview.
     enum {
-        ProjIdentity = 1, ProjApply = 2,
-        ModelIdentity = 4, ModelRotate = 8, ModelTranslate = 16
+        ProjIdentity = 1,
+        ProjApply = 2,
+        ModelIdentity = 4,
+        ModelRotate = 8,
+        ModelTranslate = 16
     };
 
     View();

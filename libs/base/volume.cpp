@@ -11,8 +11,7 @@ namespace {
 int32_t readSize(FILE* f) {
     unsigned char b[4];
     if (std::fread(b, 1, 4, f) != 4) return 0;
-    return int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 |
-                   uint32_t(b[3]) << 24);
+    return int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
 }
 
 VolumeRead readOpen(FILE* f) {

@@ -51,7 +51,9 @@ namespace {
 PointerBase* asPointer(Link* l) {
     return l->kind == Link::pointerNode ? static_cast<PointerBase*>(l) : nullptr;
 }
-Object* asObject(Link* l) { return l->kind == Link::objectNode ? static_cast<Object*>(l) : nullptr; }
+Object* asObject(Link* l) {
+    return l->kind == Link::objectNode ? static_cast<Object*>(l) : nullptr;
+}
 }  // namespace
 
 void GarbageCollectSystem::markPtrList(Link* ring, std::vector<Object*>* found) {

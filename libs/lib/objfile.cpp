@@ -32,8 +32,8 @@ inline bool isBlank(char c) { return classOf(c) == Blank; }
 inline bool isLineEnd(char c) { return classOf(c) == LineEnd; }
 inline bool isTokenEnd(char c) { return classOf(c) != 0; }
 
-const int maxToken = 255;      // longer tokens are cut
-const int maxFaceToken = 31;   // face corners are cut shorter
+const int maxToken = 255;     // longer tokens are cut
+const int maxFaceToken = 31;  // face corners are cut shorter
 
 const char* skipKeyword(const char* p) {
     while (*p && !isBlank(*p)) ++p;
@@ -89,7 +89,10 @@ float tokenFloat(const char* s, int len, bool fast) {
     uint64_t m = 0;
     int digits = 0, scale = 0;
     bool any = false;
-    while (p < end && *p == '0') { ++p; any = true; }
+    while (p < end && *p == '0') {
+        ++p;
+        any = true;
+    }
     while (p < end && *p >= '0' && *p <= '9') {
         if (++digits > 19) return static_cast<float>(slowFloat(s, len));
         m = m * 10 + static_cast<unsigned>(*p++ - '0');
@@ -98,7 +101,11 @@ float tokenFloat(const char* s, int len, bool fast) {
     if (p < end && *p == '.') {
         ++p;
         if (digits == 0)
-            while (p < end && *p == '0') { ++p; --scale; any = true; }
+            while (p < end && *p == '0') {
+                ++p;
+                --scale;
+                any = true;
+            }
         while (p < end && *p >= '0' && *p <= '9') {
             if (++digits > 19) return static_cast<float>(slowFloat(s, len));
             m = m * 10 + static_cast<unsigned>(*p++ - '0');
@@ -205,8 +212,7 @@ struct TextFile : FileBuffer {
 
 }  // namespace
 
-ObjFileMaterial::ObjFileMaterial()
-    : Ka{0, 0, 0}, Kd{0, 0, 0}, Ks{0, 0, 0}, illum(0), Ns(1.0f) {}
+ObjFileMaterial::ObjFileMaterial() : Ka{0, 0, 0}, Kd{0, 0, 0}, Ks{0, 0, 0}, illum(0), Ns(1.0f) {}
 
 ObjFileSource::~ObjFileSource() {}
 
@@ -282,7 +288,9 @@ bool ObjFile::parseMaterials(const char* text, int length, ObjFileSource& src) {
                     buf[len] = '\0';
                     // atoi, with values beyond int clamped instead of undefined
                     long v = std::strtol(buf, nullptr, 10);
-                    last->illum = v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v);
+                    last->illum = v > INT_MAX   ? INT_MAX
+                                  : v < INT_MIN ? INT_MIN
+                                                : static_cast<int>(v);
                 }
                 p = nextLine(q);
             }
@@ -455,7 +463,7 @@ bool ObjFile::parse(const char* text, int length, uint32_t loadFlags, ObjFileSou
         for (tri_t& t : tris) {
             for (triIndex_t& c : t.corners) c.vn = c.v;
             _vec<3, float> n = vec3unitNormal(vertices[t.corners[0].v], vertices[t.corners[1].v],
-                                   vertices[t.corners[2].v]);
+                                              vertices[t.corners[2].v]);
             for (const triIndex_t& c : t.corners) {
                 normals[c.v] += n;
             }

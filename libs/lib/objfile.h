@@ -21,7 +21,7 @@ struct triIndex_t {
 struct tri_t {
     triIndex_t corners[3];
     float plane[4];
-    int32_t material;   // index into ObjFile::materials, -1 for none
+    int32_t material;  // index into ObjFile::materials, -1 for none
 };
 
 // An edge shared by two triangles (triA < triB), walked in opposite directions by them.

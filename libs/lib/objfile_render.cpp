@@ -121,9 +121,7 @@ private:
 
 ObjFileMaterial::~ObjFileMaterial() { texture.unload(); }
 
-bool ObjFileSource::texture(ObjFileMaterial& mat) {
-    return mat.texture.load2D(mat.map_Kd.c_str());
-}
+bool ObjFileSource::texture(ObjFileMaterial& mat) { return mat.texture.load2D(mat.map_Kd.c_str()); }
 
 void ObjFile::unload() {
     uncompile();

@@ -19,8 +19,7 @@ public:
     }
     // From its columns.
     template <class... V,
-              class = std::enable_if_t<sizeof...(V) == C &&
-                                       (std::is_same<V, _vec<R, T>>::value && ...)>>
+              class = std::enable_if_t<sizeof...(V) == C && (std::is_same<V, _vec<R, T>>::value && ...)>>
     constexpr _mat(const V&... cols) : c{cols...} {}
 
     static constexpr int height() { return R; }

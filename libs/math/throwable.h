@@ -29,9 +29,7 @@ public:
     std::ostringstream msg;
 };
 
-inline std::ostream& operator<<(std::ostream& os, const Throwable& t) {
-    return os << t.msg.str();
-}
+inline std::ostream& operator<<(std::ostream& os, const Throwable& t) { return os << t.msg.str(); }
 
 // The ordinary recoverable error.
 class Exception : public Throwable {

@@ -225,9 +225,7 @@ public:
         w /= l;
     }
 
-    bool operator==(const _quat& b) const {
-        return x == b.x && y == b.y && z == b.z && w == b.w;
-    }
+    bool operator==(const _quat& b) const { return x == b.x && y == b.y && z == b.z && w == b.w; }
     bool operator!=(const _quat& b) const { return !(*this == b); }
 
     T x, y, z, w;
@@ -262,8 +260,7 @@ inline _quat<float> quatToAngleAxis(const _quat<float>& q) {
 
 // The rotation turning unit direction a toward unit direction b by the fraction t; the
 // identity when a and b are (nearly) parallel, opposite directions included.
-inline _quat<float> quatVectorDifference(const _vec<3, float>& a, const _vec<3, float>& b,
-                                         float t) {
+inline _quat<float> quatVectorDifference(const _vec<3, float>& a, const _vec<3, float>& b, float t) {
     float c = a.dot(b);
     if (c > 1) c = 1;
     if (c < -1) c = -1;

@@ -23,8 +23,7 @@ int SubMenuEntry::mouseEvent(MouseEvent event, const _vec<2, float>& p) {
 }
 
 SubMenu::SubMenu()
-    : Window(_vec<2, float>(0.0f, 0.0f), _vec<2, float>(1.0f, 1.0f), false),
-      baseMenuEntry(nullptr) {
+    : Window(_vec<2, float>(0.0f, 0.0f), _vec<2, float>(1.0f, 1.0f), false), baseMenuEntry(nullptr) {
     hideOnClose = true;
     draggable = true;
 }

@@ -16,8 +16,7 @@ class SubMenu;
 class SubMenuEntry : public Text {
 public:
     // `callback` may be null: the entry then only closes its sub-menu.
-    SubMenuEntry(const char* text, int userData, void (*callback)(int),
-                 const _vec<2, float>& pos);
+    SubMenuEntry(const char* text, int userData, void (*callback)(int), const _vec<2, float>& pos);
 
     int mouseEvent(MouseEvent event, const _vec<2, float>& p) override;
 

@@ -140,8 +140,7 @@ bool Object::display() {
                                         textureID);
     }
 
-    if (!text.empty())
-        menuDisplayText(_vec<2, float>(0.0f, 0.0f), size, text, fontColor, fontSize);
+    if (!text.empty()) menuDisplayText(_vec<2, float>(0.0f, 0.0f), size, text, fontColor, fontSize);
     return true;
 }
 
@@ -152,7 +151,8 @@ void Object::postDisplay() {
 _vec<2, float> Object::getRelPos(Object* ancestor) {
     _vec<2, float> p = pos;
     for (Object* a = parent; a && a != ancestor; a = a->parent)
-        p = _vec<2, float>(p.e[0] * a->scale.e[0] + a->pos.e[0], p.e[1] * a->scale.e[1] + a->pos.e[1]);
+        p = _vec<2, float>(p.e[0] * a->scale.e[0] + a->pos.e[0],
+                           p.e[1] * a->scale.e[1] + a->pos.e[1]);
     return p;
 }
 

@@ -38,7 +38,8 @@ ScrollArea::ScrollArea(const _vec<2, float>& pos, const _vec<2, float>& size_,
     const float ey = std::max(0.0f, cs[1] - (h - 1.0f));
     // Both bars start shown, whatever their ranges; the first updateChildSize decides.
     horzBar = new ScrollAreaBar(_vec<2, float>(0.0f, h - 1.0f), w - 1.0f, true, 0.0f, ex, 0.0f, this);
-    vertBar = new ScrollAreaBar(_vec<2, float>(w - 1.0f, 0.0f), h - 1.0f, false, 0.0f, ey, 0.0f, this);
+    vertBar =
+        new ScrollAreaBar(_vec<2, float>(w - 1.0f, 0.0f), h - 1.0f, false, 0.0f, ey, 0.0f, this);
     addChild(horzBar);
     addChild(vertBar);
 }

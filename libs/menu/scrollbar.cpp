@@ -10,8 +10,8 @@
 
 namespace qiv {
 
-Scrollbar::Scrollbar(const _vec<2, float>& pos, float length_, bool horz_, float min_,
-                     float max_, float value)
+Scrollbar::Scrollbar(const _vec<2, float>& pos, float length_, bool horz_, float min_, float max_,
+                     float value)
     : Object(pos, _vec<2, float>(1.0f, 1.0f)),
       sliderPos(value),
       decArrow(createPtr<Text>(nullptr)),

@@ -14,8 +14,7 @@ class Text;
 // listeners hear of each.
 class Scrollbar : public Object {
 public:
-    Scrollbar(const _vec<2, float>& pos, float length, bool horz, float min, float max,
-              float value);
+    Scrollbar(const _vec<2, float>& pos, float length, bool horz, float min, float max, float value);
 
     // Holding the left button over an arrow moves the value by one step a frame; held
     // anywhere on the bar the button is consumed.

@@ -171,8 +171,7 @@ _vec<2, float> doMenuDisplayText(const _vec<2, float>& pos, const _vec<2, float>
                                  const char* text, unsigned int color,
                                  const _vec<2, float>& fontSize, bool draw);
 _vec<2, float> menuDisplayText(const _vec<2, float>& pos, const _vec<2, float>& bounds,
-                               const char* text, unsigned int color,
-                               const _vec<2, float>& fontSize);
+                               const char* text, unsigned int color, const _vec<2, float>& fontSize);
 // The size text takes, one blank wider than its characters.
 _vec<2, float> menuTextSize(const char* text, const _vec<2, float>& bounds,
                             const _vec<2, float>& fontSize);

@@ -21,10 +21,10 @@ MouseEvent frameMouseEvent() {
     MouseEvent e = 0;
     for (int b = 0; b < 3; ++b) {
         switch (mouse.getButtonState(b)) {
-            case INPUT_PRESSED: e |= mousePressedBit(b); break;
-            case INPUT_HELD: e |= mouseHeldBit(b); break;
-            case INPUT_RELEASED: e |= mouseReleasedBit(b); break;
-            default: break;
+        case INPUT_PRESSED: e |= mousePressedBit(b); break;
+        case INPUT_HELD: e |= mouseHeldBit(b); break;
+        case INPUT_RELEASED: e |= mouseReleasedBit(b); break;
+        default: break;
         }
     }
     return e;
@@ -33,14 +33,12 @@ MouseEvent frameMouseEvent() {
 // Handler results other than 0, 1 and 2 are a widget's mistake: say so and go on as for 0.
 void reportUnknownResponse(int result, Object* obj) {
     std::ostringstream os;
-    os << "menu got an unknown response " << result << " from menu " << obj
-       << " preMouseEvent\n";
+    os << "menu got an unknown response " << result << " from menu " << obj << " preMouseEvent\n";
     con.addString(os.str().c_str());
 }
 
 _vec<2, float> intoChild(const Object* obj, const _vec<2, float>& p) {
-    return _vec<2, float>((p[0] - obj->pos[0]) / obj->scale[0],
-                          (p[1] - obj->pos[1]) / obj->scale[1]);
+    return _vec<2, float>((p[0] - obj->pos[0]) / obj->scale[0], (p[1] - obj->pos[1]) / obj->scale[1]);
 }
 
 // Whether the parent chain above obj runs into a loop (an Object made a child of its own

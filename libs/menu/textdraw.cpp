@@ -69,8 +69,7 @@ void menuEndDrawState() { drawState = DrawState(); }
 
 void menuDisplayRect(const _vec<2, float>& pos, const _vec<2, float>& size, unsigned int color,
                      int textureID) {
-    menuDisplayRectTexCoord(pos, size, _vec<2, float>(0, 0), _vec<2, float>(1, 1), color,
-                            textureID);
+    menuDisplayRectTexCoord(pos, size, _vec<2, float>(0, 0), _vec<2, float>(1, 1), color, textureID);
 }
 
 void menuDisplayRectTexCoord(const _vec<2, float>& pos, const _vec<2, float>& size,
@@ -176,8 +175,7 @@ _vec<2, float> doMenuDisplayText(const _vec<2, float>& pos, const _vec<2, float>
 }
 
 _vec<2, float> menuDisplayText(const _vec<2, float>& pos, const _vec<2, float>& bounds,
-                               const char* text, unsigned int color,
-                               const _vec<2, float>& fontSize) {
+                               const char* text, unsigned int color, const _vec<2, float>& fontSize) {
     return doMenuDisplayText(pos, bounds, text, color, fontSize, true);
 }
 

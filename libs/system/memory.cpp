@@ -66,8 +66,7 @@ void memFree(void* p) {
     MemBlock* b = static_cast<MemBlock*>(p) - 1;
     if (b->id != memBlockId) {
         // Not a block the tracker handed out (or one already freed): leave it alone.
-        printf("memFree: found a bad ID: %d should be %u\n", static_cast<int>(b->id),
-               memBlockId);
+        printf("memFree: found a bad ID: %d should be %u\n", static_cast<int>(b->id), memBlockId);
         fflush(stdout);
         return;
     }

@@ -36,9 +36,7 @@ void LinuxMutex::unlock() {
 
 IMutex* MutexFactory::create(bool initNow) { return new LinuxMutex(initNow); }
 
-Mutex::Mutex(bool initNow) : imp(MutexFactory::create(initNow)), ready(initNow) {
-    assert(imp);
-}
+Mutex::Mutex(bool initNow) : imp(MutexFactory::create(initNow)), ready(initNow) { assert(imp); }
 
 Mutex::~Mutex() { delete imp; }
 

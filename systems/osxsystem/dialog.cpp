@@ -76,8 +76,7 @@ DialogRun runDialog(const char* const* argv) {
     r = posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
     pid_t pid = -1;
     if (r == 0)
-        r = posix_spawnp(&pid, argv[0], &actions, nullptr, const_cast<char* const*>(argv),
-                         environ);
+        r = posix_spawnp(&pid, argv[0], &actions, nullptr, const_cast<char* const*>(argv), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
     if (r != 0) {

@@ -26,19 +26,28 @@ struct VirtKey {
 };
 
 const VirtKey virtKeys[] = {
-    {0, 'a'}, {1, 's'}, {2, 'd'}, {3, 'f'}, {4, 'h'}, {5, 'g'}, {6, 'z'}, {7, 'x'},
-    {8, 'c'}, {9, 'v'}, {11, 'b'},
-    {12, 'q'}, {13, 'w'}, {14, 'e'}, {15, 'r'}, {16, 'y'}, {17, 't'},
-    {18, '1'}, {19, '2'}, {20, '3'}, {21, '4'}, {22, '6'}, {23, '5'}, {24, '='}, {25, '9'},
-    {26, '7'}, {27, '-'}, {28, '8'}, {29, '0'},
-    {30, ']'}, {31, 'o'}, {32, 'u'}, {33, '['}, {34, 'i'}, {35, 'p'},
-    {36, Key::RETURN}, {37, 'l'}, {38, 'j'}, {39, '\''}, {40, 'k'}, {41, ';'}, {42, '\\'},
-    {43, ','}, {44, '/'}, {45, 'n'}, {46, 'm'}, {47, '.'},
-    {48, Key::TAB}, {49, Key::SPACE}, {50, '`'}, {51, Key::BACKSPACE}, {53, Key::ESC},
-    {76, Key::RETURN},
-    {122, Key::F1}, {120, Key::F2}, {99, Key::F3}, {118, Key::F4}, {96, Key::F5},
-    {97, Key::F6}, {98, Key::F7}, {100, Key::F8}, {111, Key::F12},
-    {126, Key::UP}, {125, Key::DOWN}, {123, Key::LEFT}, {124, Key::RIGHT},
+    {0, 'a'},         {1, 's'},          {2, 'd'},
+    {3, 'f'},         {4, 'h'},          {5, 'g'},
+    {6, 'z'},         {7, 'x'},          {8, 'c'},
+    {9, 'v'},         {11, 'b'},         {12, 'q'},
+    {13, 'w'},        {14, 'e'},         {15, 'r'},
+    {16, 'y'},        {17, 't'},         {18, '1'},
+    {19, '2'},        {20, '3'},         {21, '4'},
+    {22, '6'},        {23, '5'},         {24, '='},
+    {25, '9'},        {26, '7'},         {27, '-'},
+    {28, '8'},        {29, '0'},         {30, ']'},
+    {31, 'o'},        {32, 'u'},         {33, '['},
+    {34, 'i'},        {35, 'p'},         {36, Key::RETURN},
+    {37, 'l'},        {38, 'j'},         {39, '\''},
+    {40, 'k'},        {41, ';'},         {42, '\\'},
+    {43, ','},        {44, '/'},         {45, 'n'},
+    {46, 'm'},        {47, '.'},         {48, Key::TAB},
+    {49, Key::SPACE}, {50, '`'},         {51, Key::BACKSPACE},
+    {53, Key::ESC},   {76, Key::RETURN}, {122, Key::F1},
+    {120, Key::F2},   {99, Key::F3},     {118, Key::F4},
+    {96, Key::F5},    {97, Key::F6},     {98, Key::F7},
+    {100, Key::F8},   {111, Key::F12},   {126, Key::UP},
+    {125, Key::DOWN}, {123, Key::LEFT},  {124, Key::RIGHT},
 };
 static_assert(sizeof virtKeys / sizeof virtKeys[0] == 66, "66 mapped virtual keys");
 
@@ -57,16 +66,15 @@ struct ModifierKey {
     Key::Key_t key;
 };
 const ModifierKey modifierKeys[] = {
-    {kWinShiftKey, Key::LSHIFT},       {kWinRightShiftKey, Key::RSHIFT},
-    {kWinControlKey, Key::LCTRL},      {kWinRightControlKey, Key::RCTRL},
-    {kWinOptionKey, Key::LALT},        {kWinRightOptionKey, Key::RALT},
-    {kWinCmdKey, Key::LMETA},          {kWinCmdKey, Key::RMETA},
+    {kWinShiftKey, Key::LSHIFT},  {kWinRightShiftKey, Key::RSHIFT},
+    {kWinControlKey, Key::LCTRL}, {kWinRightControlKey, Key::RCTRL},
+    {kWinOptionKey, Key::LALT},   {kWinRightOptionKey, Key::RALT},
+    {kWinCmdKey, Key::LMETA},     {kWinCmdKey, Key::RMETA},
 };
 
 const WinEventType keyUpEvents[] = {{kWinEventClassKeyboard, kWinEventRawKeyUp}};
 const WinEventType keyDownEvents[] = {{kWinEventClassKeyboard, kWinEventRawKeyDown}};
-const WinEventType modifierEvents[] = {
-    {kWinEventClassKeyboard, kWinEventRawKeyModifiersChanged}};
+const WinEventType modifierEvents[] = {{kWinEventClassKeyboard, kWinEventRawKeyModifiersChanged}};
 const WinEventType mouseEvents[] = {
     {kWinEventClassMouse, kWinEventMouseUp},
     {kWinEventClassMouse, kWinEventMouseDown},
@@ -148,13 +156,9 @@ void* sysGLGetProcAddress(const char* name) {
     return dlsym(RTLD_DEFAULT, name);
 }
 
-OSXSystem::OSXSystem() : aglContext(nullptr), window(nullptr) {
-    reset();
-}
+OSXSystem::OSXSystem() : aglContext(nullptr), window(nullptr) { reset(); }
 
-OSXSystem::~OSXSystem() {
-    shutdown();
-}
+OSXSystem::~OSXSystem() { shutdown(); }
 
 void OSXSystem::reset() {
     args.clear();
@@ -227,30 +231,20 @@ void OSXSystem::loop(void (*callback)()) {
     }
 }
 
-void OSXSystem::requestExit() {
-    exitRequested = true;
-}
+void OSXSystem::requestExit() { exitRequested = true; }
 
-void OSXSystem::setInitDoubleBuffered(bool on) {
-    initDoubleBuffered = on;
-}
+void OSXSystem::setInitDoubleBuffered(bool on) { initDoubleBuffered = on; }
 
-void OSXSystem::setInitPos(const _vec<2, int>& pos) {
-    initPos = pos;
-}
+void OSXSystem::setInitPos(const _vec<2, int>& pos) { initPos = pos; }
 
-void OSXSystem::setInitSize(const _vec<2, int>& size) {
-    initSize = size;
-}
+void OSXSystem::setInitSize(const _vec<2, int>& size) { initSize = size; }
 
 const std::string& OSXSystem::getArg(int i) const {
     assert(i >= 0 && size_t(i) < args.size());
     return args[size_t(i)];
 }
 
-int OSXSystem::getArgCount() const {
-    return int(args.size());
-}
+int OSXSystem::getArgCount() const { return int(args.size()); }
 
 void OSXSystem::preUpdate() {
     disp.update();

@@ -85,8 +85,7 @@ bool startVideo() {
         (strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0)) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         lastError() = std::string("SDL_InitSubSystem(SDL_INIT_VIDEO): no display; only the ") +
-                      driver + " video driver started (SDL_VIDEODRIVER=" + driver +
-                      " asks for it)";
+                      driver + " video driver started (SDL_VIDEODRIVER=" + driver + " asks for it)";
         return false;
     }
     // Keys are read as keys; text events would only take loop turns.
@@ -166,14 +165,16 @@ uint32_t virtualKeyOf(SDL_Scancode s) {
 
 bool isModifierKey(SDL_Scancode s) {
     switch (s) {
-    case SDL_SCANCODE_LSHIFT: case SDL_SCANCODE_RSHIFT:
-    case SDL_SCANCODE_LCTRL: case SDL_SCANCODE_RCTRL:
-    case SDL_SCANCODE_LALT: case SDL_SCANCODE_RALT:
-    case SDL_SCANCODE_LGUI: case SDL_SCANCODE_RGUI:
-    case SDL_SCANCODE_CAPSLOCK:
-        return true;
-    default:
-        return false;
+    case SDL_SCANCODE_LSHIFT:
+    case SDL_SCANCODE_RSHIFT:
+    case SDL_SCANCODE_LCTRL:
+    case SDL_SCANCODE_RCTRL:
+    case SDL_SCANCODE_LALT:
+    case SDL_SCANCODE_RALT:
+    case SDL_SCANCODE_LGUI:
+    case SDL_SCANCODE_RGUI:
+    case SDL_SCANCODE_CAPSLOCK: return true;
+    default: return false;
     }
 }
 
@@ -282,13 +283,10 @@ void translate(const SDL_Event& e, WinEvent* out) {
             out->kind = kWinEventWindowClose;
             out->window = windowFromId(e.window.windowID);
             break;
-        default:
-            out->window = windowFromId(e.window.windowID);
-            break;
+        default: out->window = windowFromId(e.window.windowID); break;
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -300,9 +298,7 @@ bool handlerTakes(const Handler& h, const WinEvent* e) {
 
 }  // namespace
 
-const char* winGetError() {
-    return lastError().c_str();
-}
+const char* winGetError() { return lastError().c_str(); }
 
 WinWindow* winCreateWindow(const WinRect& content, const WinPixelFormatAttributes& attributes,
                            const WinPixelFormat** pf) {
@@ -405,9 +401,7 @@ bool winSetDrawable(WinContext* context, WinWindow* window) {
     return winSetCurrentContext(context);
 }
 
-void winSwapBuffers(WinContext* context) {
-    SDL_GL_SwapWindow(context->window->sdl);
-}
+void winSwapBuffers(WinContext* context) { SDL_GL_SwapWindow(context->window->sdl); }
 
 void winDestroyContext(WinContext* context) {
     if (!context) return;
@@ -466,10 +460,6 @@ int winSendEvent(WinEvent* event) {
     return winCallNextEventHandler(&all, event);
 }
 
-int winWindowCount() {
-    return int(windowList().size());
-}
+int winWindowCount() { return int(windowList().size()); }
 
-int winContextCount() {
-    return contextsAlive;
-}
+int winContextCount() { return contextsAlive; }

@@ -61,13 +61,13 @@ struct WinRect {
 struct WinEvent {
     uint32_t eventClass;
     uint32_t kind;
-    WinWindow* window;      // the window the event is for, or null
-    uint32_t keyCode;       // keyboard: virtual key code (kWinUnmappedKeyCode for others)
-    uint32_t modifiers;     // keyboard and mouse: modifier mask after the event
-    uint32_t buttons;       // mouse: buttons down, bit 0 primary, bit 1 secondary, bit 2 middle
-    float mouseX, mouseY;   // mouse: location relative to the content's top-left, y downward
-    int wheelAxis;          // wheel: kWinWheelAxisX or kWinWheelAxisY
-    int32_t wheelDelta;     // wheel: positive away from the user
+    WinWindow* window;     // the window the event is for, or null
+    uint32_t keyCode;      // keyboard: virtual key code (kWinUnmappedKeyCode for others)
+    uint32_t modifiers;    // keyboard and mouse: modifier mask after the event
+    uint32_t buttons;      // mouse: buttons down, bit 0 primary, bit 1 secondary, bit 2 middle
+    float mouseX, mouseY;  // mouse: location relative to the content's top-left, y downward
+    int wheelAxis;         // wheel: kWinWheelAxisX or kWinWheelAxisY
+    int32_t wheelDelta;    // wheel: positive away from the user
 };
 
 struct WinEventType {

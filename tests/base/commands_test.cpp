@@ -24,7 +24,9 @@ std::string since(size_t m) { return std::string(con.text + m); }
 
 void run(const char* line) { cvarSys->exec(line); }
 
-struct Rect { int x0, y0, x1, y1; };
+struct Rect {
+    int x0, y0, x1, y1;
+};
 void expectRect(const Viewport& vp, Rect r) {
     EXPECT_EQ(vp.x0, r.x0);
     EXPECT_EQ(vp.y0, r.y0);
@@ -112,10 +114,17 @@ TEST(BaseCommands, OpenGLSwitchesApplyTheirValueWhenExecuted) {
     EXPECT_FLOAT_EQ(c[1], 0.0f);
     EXPECT_FLOAT_EQ(c[3], 1.0f) << "alpha keeps its value";
 
-    struct Case { const char* line; GLenum cap; bool on; };
-    const Case caps[] = {{"depthTest 1", GL_DEPTH_TEST, true}, {"depthTest 0", GL_DEPTH_TEST, false},
-                         {"cullFace 2", GL_CULL_FACE, true}, {"cullFace 0", GL_CULL_FACE, false},
-                         {"cullFace 9", GL_CULL_FACE, true}, {"cullFace 1", GL_CULL_FACE, true}};
+    struct Case {
+        const char* line;
+        GLenum cap;
+        bool on;
+    };
+    const Case caps[] = {{"depthTest 1", GL_DEPTH_TEST, true},
+                         {"depthTest 0", GL_DEPTH_TEST, false},
+                         {"cullFace 2", GL_CULL_FACE, true},
+                         {"cullFace 0", GL_CULL_FACE, false},
+                         {"cullFace 9", GL_CULL_FACE, true},
+                         {"cullFace 1", GL_CULL_FACE, true}};
     for (const Case& k : caps) {
         run(k.line);
         EXPECT_EQ(glIsEnabled(k.cap) == GL_TRUE, k.on) << k.line;
@@ -128,8 +137,9 @@ TEST(BaseCommands, OpenGLSwitchesApplyTheirValueWhenExecuted) {
     EXPECT_EQ(face, GL_FRONT);
     run("cullFace 0");
 
-    const std::pair<const char*, GLint> modes[] = {
-        {"polygonMode 0", GL_POINT}, {"polygonMode 1", GL_LINE}, {"polygonMode 7", GL_FILL}};
+    const std::pair<const char*, GLint> modes[] = {{"polygonMode 0", GL_POINT},
+                                                   {"polygonMode 1", GL_LINE},
+                                                   {"polygonMode 7", GL_FILL}};
     for (const auto& k : modes) {
         run(k.first);
         GLint pm[2];

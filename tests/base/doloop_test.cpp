@@ -170,7 +170,11 @@ TEST(BaseDoLoop, CameraMovesByTheHeldKeysAtMostATenthOfASecondAtATime) {
     zt::release({'e'});
     settle();
 
-    struct Move { int key; int axis; float sign; };
+    struct Move {
+        int key;
+        int axis;
+        float sign;
+    };
     const Move moves[] = {{'d', 0, -1}, {'s', 1, 1}, {'f', 1, -1}, {'r', 2, 1}, {'v', 2, -1}};
     for (const Move& m : moves) {
         useCamera(false);
@@ -199,11 +203,19 @@ TEST(BaseDoLoop, CameraMovesByTheHeldKeysAtMostATenthOfASecondAtATime) {
 
 TEST(BaseDoLoop, DigitsSetTheRatesAndTheLastOneDownWins) {
     useCamera(false);
-    struct Preset { std::initializer_list<int> keys; float speed; float rot; };
-    const Preset presets[] = {
-        {{'1'}, 0.1f, -1}, {{'4'}, 1.0f, -1}, {{'0'}, 100.0f, -1}, {{'1', '9'}, 50.0f, -1},
-        {{'9', '0'}, 100.0f, -1}, {{Key::LSHIFT, '2'}, -1, 2.25f}, {{Key::RSHIFT, '7'}, -1, 30.0f},
-        {{Key::LSHIFT, '3', '5'}, -1, 7.5f}};
+    struct Preset {
+        std::initializer_list<int> keys;
+        float speed;
+        float rot;
+    };
+    const Preset presets[] = {{{'1'}, 0.1f, -1},
+                              {{'4'}, 1.0f, -1},
+                              {{'0'}, 100.0f, -1},
+                              {{'1', '9'}, 50.0f, -1},
+                              {{'9', '0'}, 100.0f, -1},
+                              {{Key::LSHIFT, '2'}, -1, 2.25f},
+                              {{Key::RSHIFT, '7'}, -1, 30.0f},
+                              {{Key::LSHIFT, '3', '5'}, -1, 7.5f}};
     for (const Preset& p : presets) {
         base.camSpeed = -1.0f;
         base.camRot = -1.0f;
@@ -223,9 +235,12 @@ TEST(BaseDoLoop, DigitsSetTheRatesAndTheLastOneDownWins) {
 }
 
 TEST(BaseDoLoop, TurnKeysRotateAboutTheViewAxes) {
-    struct Turn { int key; float x, y, z, sign; };
-    const Turn turns[] = {{'o', 1, 0, 0, 1}, {'u', 1, 0, 0, -1}, {'i', 0, 1, 0, 1},
-                          {'k', 0, 1, 0, -1}, {'j', 0, 0, 1, 1}, {'l', 0, 0, 1, -1}};
+    struct Turn {
+        int key;
+        float x, y, z, sign;
+    };
+    const Turn turns[] = {{'o', 1, 0, 0, 1},  {'u', 1, 0, 0, -1}, {'i', 0, 1, 0, 1},
+                          {'k', 0, 1, 0, -1}, {'j', 0, 0, 1, 1},  {'l', 0, 0, 1, -1}};
     base.camRot = 30.0f;
     for (const Turn& t : turns) {
         useCamera(false);
@@ -279,10 +294,14 @@ TEST(BaseDoLoop, OrthographicViewsZoomByMovingForwardAndByWAndX) {
     moveByZoom = 0;
     base.camSpeed = 1.0f;
 
-    struct Zoom { std::initializer_list<int> keys; int fitMode; float sx, sy; };
+    struct Zoom {
+        std::initializer_list<int> keys;
+        int fitMode;
+        float sx, sy;
+    };
     const float in = std::pow(0.5f, 0.1f), out = std::pow(2.0f, 0.1f);
-    const Zoom zooms[] = {{{'w'}, 1, in, 1}, {{'x'}, 1, out, 1}, {{'w'}, 2, 1, in},
-                          {{'x'}, 0, out, out}, {{'w'}, 5, 1, 1}, {{'w', 'x'}, 0, 1, 1}};
+    const Zoom zooms[] = {{{'w'}, 1, in, 1},    {{'x'}, 1, out, 1}, {{'w'}, 2, 1, in},
+                          {{'x'}, 0, out, out}, {{'w'}, 5, 1, 1},   {{'w', 'x'}, 0, 1, 1}};
     for (const Zoom& z : zooms) {
         useCamera(true, 4.0f);
         camera.extentY = 3.0f;
@@ -329,7 +348,8 @@ TEST(BaseDoLoop, SpaceSwitchesBetweenTheWholeWindowAndTheQuadrants) {
     _vec<3, float> fwd = quatRotate(front.rotation, _vec<3, float>(1.0f, 0.0f, 0.0f));
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(base.mouseRayDir[k], front.zNear * fwd[k], 1e-5f);
     _vec<3, float> p = base.viewports[0].getPixelPos(mouse.getPos());
-    for (int k = 0; k < 3; ++k) EXPECT_NEAR(base.mouseRayOrigin[k], p[k] - base.mouseRayDir[k], 1e-4f);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(base.mouseRayOrigin[k], p[k] - base.mouseRayDir[k], 1e-4f);
 
     // A perspective view's ray starts at the camera.
     base.viewports[0].view = &base.views[3];

@@ -132,5 +132,6 @@ TEST(BaseHost, InitBaseRunsAWholeLifeAndCommandQEndsItOnTheSecondHeldFrame) {
     EXPECT_EQ(last.meta, INPUT_HELD);
     EXPECT_EQ(last.q, INPUT_HELD);
     for (size_t i = 0; i + 1 < testModule.seen.size(); ++i)
-        EXPECT_FALSE(testModule.seen[i].meta == INPUT_HELD && testModule.seen[i].q == INPUT_HELD) << i;
+        EXPECT_FALSE(testModule.seen[i].meta == INPUT_HELD && testModule.seen[i].q == INPUT_HELD)
+            << i;
 }

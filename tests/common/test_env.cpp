@@ -19,7 +19,5 @@ std::string workDir() {
     char buf[4096];
     return envOr("ZELVO_TEST_WORKDIR", getcwd(buf, sizeof buf) ? buf : ".");
 }
-std::string buildDir() {
-    return envOr("ZELVO_BUILD_DIR", ".");
-}
+std::string buildDir() { return envOr("ZELVO_BUILD_DIR", "."); }
 }

@@ -18,9 +18,7 @@ namespace {
 
 // Xlib reports errors (a window gone between two calls) through a handler that exits by
 // default; a test wants a failed call instead.
-int ignoreXError(Display*, XErrorEvent*) {
-    return 0;
-}
+int ignoreXError(Display*, XErrorEvent*) { return 0; }
 
 class XConnection {
 public:
@@ -48,8 +46,8 @@ bool windowPid(Display* d, Window w, Atom pidAtom, unsigned long* pid) {
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     bool found = false;
-    if (XGetWindowProperty(d, w, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count,
-                           &after, &data) == Success &&
+    if (XGetWindowProperty(d, w, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
+                           &data) == Success &&
         data && type == XA_CARDINAL && format == 32 && count == 1) {
         *pid = *reinterpret_cast<unsigned long*>(data);
         found = true;
@@ -70,8 +68,7 @@ std::vector<unsigned long> topLevelsOfPid(Display* d, pid_t pid, bool mappedOnly
         if (!windowPid(d, children[i], pidAtom, &p) || p != static_cast<unsigned long>(pid))
             continue;
         XWindowAttributes a;
-        if (mappedOnly &&
-            (!XGetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable))
+        if (mappedOnly && (!XGetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable))
             continue;
         found.push_back(children[i]);
     }

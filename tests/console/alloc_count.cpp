@@ -23,8 +23,9 @@ long AllocCount::allocations() const { return count; }
 
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer owns the allocators; it reports every allocation (C and C++) to a hook.
-extern "C" int __sanitizer_install_malloc_and_free_hooks(
-    void (*malloc_hook)(const volatile void*, size_t), void (*free_hook)(const volatile void*));
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*,
+                                                                             size_t),
+                                                         void (*free_hook)(const volatile void*));
 namespace {
 void onAlloc(const volatile void*, size_t) { note(); }
 void onFree(const volatile void*) {}

@@ -17,7 +17,7 @@
 
 namespace {
 zt::ManualTimer testClock;
-int W = 0, H = 0;  // window size in pixels
+int W = 0, H = 0;     // window size in pixels
 const int cell = 16;  // the tests size the console so that a cell is 16 x 16 pixels
 
 bool copyFile(const std::string& from, const std::string& to) {
@@ -163,13 +163,15 @@ TEST_F(ConsoleDraw, ScrollBackRowsRunUpwardAndLongLinesWrapFromTheirEnd) {
     con.font.id = 0;
     const int w = con.width;
     std::string longLine(w + 5, 'x');
-    std::string text = "ab\n\n\x01\n" + longLine + "\n\tc\xe9" "de\n";
+    std::string text = "ab\n\n\x01\n" + longLine +
+                       "\n\tc\xe9"
+                       "de\n";
     con.addString(text.c_str());
     draw();
     const int r = con.height - 1;
-    EXPECT_EQ(rowPattern(r, 3), "#..");       // "]"
-    EXPECT_EQ(rowPattern(r - 1, 4), "##..");  // "de": the code 233 broke the line
-    EXPECT_EQ(rowPattern(r - 2, 4), "##..");  // TAB is a glyph, then "c"
+    EXPECT_EQ(rowPattern(r, 3), "#..");                    // "]"
+    EXPECT_EQ(rowPattern(r - 1, 4), "##..");               // "de": the code 233 broke the line
+    EXPECT_EQ(rowPattern(r - 2, 4), "##..");               // TAB is a glyph, then "c"
     EXPECT_EQ(rowPattern(r - 3, w), std::string(w, '#'));  // the last w characters
     EXPECT_EQ(rowPattern(r - 4, 7), "#####..");            // the remainder first
     EXPECT_EQ(rowPattern(r - 5, 4), "##..") << "empty lines and control runs take no row";

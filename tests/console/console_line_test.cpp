@@ -248,9 +248,12 @@ TEST(ConsoleText, ConsoleCommandPrintsTheSixSettingsAndIgnoresSizesBelowOne) {
               "  Width:   80\n  Height:  50\n  DropTime:0.500000\n  DropType:-1\n"
               "  IdleVis: false\n  IdleDrop:4\n");
 
-    struct Case { const char* line; int width, height; };
-    const Case cases[] = {{"Console width 40", 40, 50}, {"Console WIDTH 0", 40, 50},
-                          {"Console width -3", 40, 50}, {"Console Height 0", 40, 50},
+    struct Case {
+        const char* line;
+        int width, height;
+    };
+    const Case cases[] = {{"Console width 40", 40, 50},  {"Console WIDTH 0", 40, 50},
+                          {"Console width -3", 40, 50},  {"Console Height 0", 40, 50},
                           {"Console height -1", 40, 50}, {"Console height 25", 40, 25},
                           {"Console colour 3", 40, 25}};
     for (const Case& k : cases) {

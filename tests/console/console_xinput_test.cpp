@@ -65,7 +65,8 @@ void frameStep() {
     if (child >= 0 && !zt::xdoDone(child)) return;
     child = -1;
     bool ok = s.done();
-    double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - stepStart).count();
+    double waited =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - stepStart).count();
     if (ok || waited > 10.0) {
         if (!ok) failures.push_back(std::string(s.what) + ": input line \"" + inputLine() + "\"");
         ++current;
@@ -83,20 +84,27 @@ TEST(ConsoleXInput, TypedLinesRunAndTheHistoryBrowses) {
 
     steps = {
         {"backquote shows", {"key", "grave"}, [] { return con.visible; }},
-        {"typing", {"key", "e", "c", "h", "o", "space", "h", "i"},
+        {"typing",
+         {"key", "e", "c", "h", "o", "space", "h", "i"},
          [] { return inputLine() == "echo hi"; }},
-        {"return runs echo", {"key", "Return"},
+        {"return runs echo",
+         {"key", "Return"},
          [] { return textHas("]echo hi\nhi\n") && inputLine().empty(); }},
-        {"shifted keys", {"key", "l", "i", "s", "t", "c", "m", "d", "s", "space", "shift+c", "o", "n", "shift+8"},
+        {"shifted keys",
+         {"key", "l", "i", "s", "t", "c", "m", "d", "s", "space", "shift+c", "o", "n", "shift+8"},
          [] { return inputLine() == "listcmds Con*"; }},
-        {"return runs listcmds", {"key", "Return"},
+        {"return runs listcmds",
+         {"key", "Return"},
          [] { return textHas("]listcmds Con*\nConsole\nConsoleFont\n"); }},
-        {"unknown name", {"key", "n", "o", "p", "e", "Return"},
+        {"unknown name",
+         {"key", "n", "o", "p", "e", "Return"},
          [] { return textHas("]nope\nunknown cvar \"nope\"\n"); }},
         {"backspace", {"key", "x", "y", "BackSpace"}, [] { return inputLine() == "x"; }},
         {"up recalls the newest", {"key", "Up"}, [] { return inputLine() == "nope"; }},
         {"up again", {"key", "Up"}, [] { return inputLine() == "listcmds Con*"; }},
-        {"up to the oldest and past it", {"key", "Up", "Up", "Up"}, [] { return inputLine() == "echo hi"; }},
+        {"up to the oldest and past it",
+         {"key", "Up", "Up", "Up"},
+         [] { return inputLine() == "echo hi"; }},
         {"down", {"key", "Down"}, [] { return inputLine() == "listcmds Con*"; }},
         {"backquote hides", {"key", "grave"}, [] { return !con.visible; }},
         {"the application sees keys again", {"key", "e"}, [] { return appSawE; }},

@@ -64,18 +64,16 @@ TEST(ConsoleText, StandardOutputAndScrollBack) {
 TEST(ConsoleText, ScrollBackRule) {
     const size_t cap = 8191;
     struct Case {
-        size_t before;  // characters already in the scroll-back
-        size_t add;     // length of the new text
-        size_t after;   // length afterwards
-        size_t dropped; // oldest characters gone
+        size_t before;   // characters already in the scroll-back
+        size_t add;      // length of the new text
+        size_t after;    // length afterwards
+        size_t dropped;  // oldest characters gone
     } cases[] = {
-        {0, cap, cap, 0},           // exactly fills it
-        {cap, 1, cap, 1},           // one more drops the oldest
-        {8185, 10, 8185, 10},       // drops as many as the new text is long
-        {100, 10000, cap, 100},     // longer than everything: only its first 8191 stay
-        {cap, cap, cap, cap},
-        {4000, 4191, cap, 0},
-        {4000, 4192, 4192 + 4000 - 4000, 4000},
+        {0, cap, cap, 0},        // exactly fills it
+        {cap, 1, cap, 1},        // one more drops the oldest
+        {8185, 10, 8185, 10},    // drops as many as the new text is long
+        {100, 10000, cap, 100},  // longer than everything: only its first 8191 stay
+        {cap, cap, cap, cap},   {4000, 4191, cap, 0}, {4000, 4192, 4192 + 4000 - 4000, 4000},
     };
     for (const Case& c : cases) {
         clearScrollBack();
@@ -118,7 +116,9 @@ struct Object {
 TEST(ConsoleText, StreamOperators) {
     clearScrollBack();
     Exception e;
-    e << "failed to load the file " << "a.png" << " (" << 7 << ")";
+    e << "failed to load the file "
+      << "a.png"
+      << " (" << 7 << ")";
     CaptureStdout();
     con << e;
     EXPECT_EQ(GetCapturedStdout(), "failed to load the file a.png (7)");
@@ -131,8 +131,8 @@ TEST(ConsoleText, StreamOperators) {
     ptr << op;
     CaptureStdout();
     con << literal << "|" << buf << "|" << op << "|" << 2.5 << "\n";
-    EXPECT_EQ(GetCapturedStdout(), std::string(literal) + "|writable text %d|" + ptr.str() +
-                                       "|2.5\n");
+    EXPECT_EQ(GetCapturedStdout(),
+              std::string(literal) + "|writable text %d|" + ptr.str() + "|2.5\n");
     EXPECT_EQ(scrollBack(), "failed to load the file a.png (7)" + std::string(literal) +
                                 "|writable text %d|" + ptr.str() + "|2.5\n");
 }

@@ -13,8 +13,8 @@ long casts = 0;
 namespace __cxxabiv1 {
 extern "C" void* __dynamic_cast(const void* src, const __class_type_info* srcType,
                                 const __class_type_info* dstType, std::ptrdiff_t src2dst) {
-    using Real = void* (*)(const void*, const __class_type_info*, const __class_type_info*,
-                           std::ptrdiff_t);
+    using Real =
+        void* (*)(const void*, const __class_type_info*, const __class_type_info*, std::ptrdiff_t);
     static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "__dynamic_cast"));
     ++casts;
     return real(src, srcType, dstType, src2dst);

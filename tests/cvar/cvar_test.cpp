@@ -32,9 +32,7 @@ _quat<float> wQuat(0, 0, 0, 1);
 CVarw tQuat(&wQuat, "tQuat");
 
 std::vector<std::vector<std::string>> calls;
-void record(int argc, char** argv) {
-    calls.emplace_back(argv, argv + argc);
-}
+void record(int argc, char** argv) { calls.emplace_back(argv, argv + argc); }
 CVar tRecord("tRecord", record);
 _cvar<int> tSpeed("tSpeed", 1);
 
@@ -111,12 +109,9 @@ TEST(CvarParse, LongWordsAreCutInOrder) {
     struct Case {
         std::string line;
     } cases[] = {
-        {std::string(256, 'a')},
-        {std::string(257, 'a')},
-        {std::string(255, 'a') + " b"},
-        {std::string(256, 'a') + " b"},
-        {std::string(256, 'a') + "\"q\""},
-        {"\"" + std::string(600, 'x') + "\""},
+        {std::string(256, 'a')},           {std::string(257, 'a')},
+        {std::string(255, 'a') + " b"},    {std::string(256, 'a') + " b"},
+        {std::string(256, 'a') + "\"q\""}, {"\"" + std::string(600, 'x') + "\""},
         {std::string(16 * 256 + 40, 'z')},
     };
     for (const Case& c : cases) {
@@ -166,8 +161,8 @@ TEST(CvarRun, IntVariableValues) {
         int value;
     } cases[] = {
         {"tInt 5", 5},
-        {"tInt 5 ", 5},          // trailing blank: an empty second argument, unread
-        {"tInt -7.9", -7},       // truncated toward zero
+        {"tInt 5 ", 5},     // trailing blank: an empty second argument, unread
+        {"tInt -7.9", -7},  // truncated toward zero
         {"tInt 7.9", 7},
         {"tInt 1e3", 1000},
         {"tInt abc", 0},
@@ -229,9 +224,9 @@ TEST(CvarRun, BoundBool) {
         const char* value;
         bool want;
     } cases[] = {
-        {"TRUE", true},  {"true", true},   {"1", true},   {"7", true},   {"tRuE", true},
-        {"-1", true},    {"99999999999", true},  {"false", false}, {"0", false},
-        {"yes", false},  {"", false},      {"1e3", true}, {"0.9", false},
+        {"TRUE", true}, {"true", true},        {"1", true},      {"7", true},  {"tRuE", true},
+        {"-1", true},   {"99999999999", true}, {"false", false}, {"0", false}, {"yes", false},
+        {"", false},    {"1e3", true},         {"0.9", false},
     };
     for (const Case& c : cases) {
         wBool = !c.want;

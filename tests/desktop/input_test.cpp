@@ -18,8 +18,8 @@
 #include "system/mouse.h"
 #include "x11util.h"
 
-using desktoptest::runFrames;
 using desktoptest::queuedKeys;
+using desktoptest::runFrames;
 
 namespace {
 
@@ -57,11 +57,13 @@ protected:
     // Runs frames until no event arrives for a while.
     static void settle() {
         double quietSince = now();
-        runFrames([&](int) {
-            if (kbd.getKeyDownQueueSize() || mouse.getMove() != _vec<2, int>(0, 0))
-                quietSince = now();
-            return now() - quietSince < 0.2;
-        }, INT_MAX);
+        runFrames(
+            [&](int) {
+                if (kbd.getKeyDownQueueSize() || mouse.getMove() != _vec<2, int>(0, 0))
+                    quietSince = now();
+                return now() - quietSince < 0.2;
+            },
+            INT_MAX);
     }
 
     // Runs frames until step returns true (then one frame more is not run) or the time is up;
@@ -69,16 +71,16 @@ protected:
     static bool runUntil(const std::function<bool()>& step, double seconds = 5.0) {
         const double end = now() + seconds;
         bool done = false;
-        runFrames([&](int) {
-            done = step();
-            return !done && now() < end;
-        }, INT_MAX);
+        runFrames(
+            [&](int) {
+                done = step();
+                return !done && now() < end;
+            },
+            INT_MAX);
         return done;
     }
 
-    static void key(const std::vector<std::string>& args) {
-        ASSERT_EQ(zt::xdotool(args), 0);
-    }
+    static void key(const std::vector<std::string>& args) { ASSERT_EQ(zt::xdotool(args), 0); }
 
     unsigned long win = 0;
 };
@@ -127,22 +129,79 @@ TEST_F(DesktopInput, EveryMappedKeyArrivesWithItsCodeAndOthersAsZero) {
         int code;
     };
     const Case cases[] = {
-        {"a", 'a'}, {"b", 'b'}, {"c", 'c'}, {"d", 'd'}, {"e", 'e'}, {"f", 'f'}, {"g", 'g'},
-        {"h", 'h'}, {"i", 'i'}, {"j", 'j'}, {"k", 'k'}, {"l", 'l'}, {"m", 'm'}, {"n", 'n'},
-        {"o", 'o'}, {"p", 'p'}, {"q", 'q'}, {"r", 'r'}, {"s", 's'}, {"t", 't'}, {"u", 'u'},
-        {"v", 'v'}, {"w", 'w'}, {"x", 'x'}, {"y", 'y'}, {"z", 'z'},
-        {"1", '1'}, {"2", '2'}, {"3", '3'}, {"4", '4'}, {"5", '5'}, {"6", '6'}, {"7", '7'},
-        {"8", '8'}, {"9", '9'}, {"0", '0'},
-        {"equal", '='}, {"minus", '-'}, {"bracketright", ']'}, {"bracketleft", '['},
-        {"apostrophe", '\''}, {"semicolon", ';'}, {"backslash", '\\'}, {"comma", ','},
-        {"slash", '/'}, {"period", '.'}, {"grave", '`'},
-        {"Return", Key::RETURN}, {"KP_Enter", Key::RETURN}, {"Tab", Key::TAB},
-        {"space", Key::SPACE}, {"BackSpace", Key::BACKSPACE}, {"Escape", Key::ESC},
-        {"F1", Key::F1}, {"F2", Key::F2}, {"F3", Key::F3}, {"F4", Key::F4}, {"F5", Key::F5},
-        {"F6", Key::F6}, {"F7", Key::F7}, {"F8", Key::F8}, {"F12", Key::F12},
-        {"Up", Key::UP}, {"Down", Key::DOWN}, {"Left", Key::LEFT}, {"Right", Key::RIGHT},
+        {"a", 'a'},
+        {"b", 'b'},
+        {"c", 'c'},
+        {"d", 'd'},
+        {"e", 'e'},
+        {"f", 'f'},
+        {"g", 'g'},
+        {"h", 'h'},
+        {"i", 'i'},
+        {"j", 'j'},
+        {"k", 'k'},
+        {"l", 'l'},
+        {"m", 'm'},
+        {"n", 'n'},
+        {"o", 'o'},
+        {"p", 'p'},
+        {"q", 'q'},
+        {"r", 'r'},
+        {"s", 's'},
+        {"t", 't'},
+        {"u", 'u'},
+        {"v", 'v'},
+        {"w", 'w'},
+        {"x", 'x'},
+        {"y", 'y'},
+        {"z", 'z'},
+        {"1", '1'},
+        {"2", '2'},
+        {"3", '3'},
+        {"4", '4'},
+        {"5", '5'},
+        {"6", '6'},
+        {"7", '7'},
+        {"8", '8'},
+        {"9", '9'},
+        {"0", '0'},
+        {"equal", '='},
+        {"minus", '-'},
+        {"bracketright", ']'},
+        {"bracketleft", '['},
+        {"apostrophe", '\''},
+        {"semicolon", ';'},
+        {"backslash", '\\'},
+        {"comma", ','},
+        {"slash", '/'},
+        {"period", '.'},
+        {"grave", '`'},
+        {"Return", Key::RETURN},
+        {"KP_Enter", Key::RETURN},
+        {"Tab", Key::TAB},
+        {"space", Key::SPACE},
+        {"BackSpace", Key::BACKSPACE},
+        {"Escape", Key::ESC},
+        {"F1", Key::F1},
+        {"F2", Key::F2},
+        {"F3", Key::F3},
+        {"F4", Key::F4},
+        {"F5", Key::F5},
+        {"F6", Key::F6},
+        {"F7", Key::F7},
+        {"F8", Key::F8},
+        {"F12", Key::F12},
+        {"Up", Key::UP},
+        {"Down", Key::DOWN},
+        {"Left", Key::LEFT},
+        {"Right", Key::RIGHT},
         // Keys without an entry arrive as code 0.
-        {"F9", 0}, {"F10", 0}, {"Delete", 0}, {"Home", 0}, {"Page_Up", 0}, {"Insert", 0},
+        {"F9", 0},
+        {"F10", 0},
+        {"Delete", 0},
+        {"Home", 0},
+        {"Page_Up", 0},
+        {"Insert", 0},
         {"KP_1", 0},
     };
     std::vector<std::string> args = {"key", "--delay", "5"};
@@ -153,11 +212,14 @@ TEST_F(DesktopInput, EveryMappedKeyArrivesWithItsCodeAndOthersAsZero) {
     }
     key(args);
     std::vector<int> codes;
-    ASSERT_TRUE(runUntil([&] {
-        std::vector<int> q = queuedKeys();
-        codes.insert(codes.end(), q.begin(), q.end());
-        return codes.size() >= expected.size();
-    }, 15.0)) << "only " << codes.size() << " keys arrived";
+    ASSERT_TRUE(runUntil(
+        [&] {
+            std::vector<int> q = queuedKeys();
+            codes.insert(codes.end(), q.begin(), q.end());
+            return codes.size() >= expected.size();
+        },
+        15.0))
+        << "only " << codes.size() << " keys arrived";
     ASSERT_EQ(codes.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i)
         EXPECT_EQ(codes[i], expected[i]) << "key " << cases[i].keysym;
@@ -247,7 +309,8 @@ TEST_F(DesktopInput, ButtonsArriveLeftRightMiddle) {
                 }
             }
             return seen.size() == 2;
-        })) << "X button " << c.xbutton;
+        })) << "X button "
+            << c.xbutton;
         EXPECT_EQ(seen, (std::vector<signed char>{INPUT_PRESSED, INPUT_HELD}));
         ASSERT_EQ(zt::xdotool({"mouseup", c.xbutton}), 0);
         ASSERT_TRUE(runUntil([&] { return mouse.getButtonState(c.button) == INPUT_RELEASED; }));
@@ -305,11 +368,13 @@ TEST_F(DesktopInput, ClosingTheWindowEndsTheLoopAfterThatFrame) {
     ASSERT_TRUE(zt::sendDeleteWindow(win));
     int frames = 0, sawExit = -1;
     const double end = now() + 5.0;
-    runFrames([&](int n) {
-        frames = n + 1;
-        if (osxSys.exitRequested && sawExit < 0) sawExit = n;
-        return now() < end;
-    }, INT_MAX);
+    runFrames(
+        [&](int n) {
+            frames = n + 1;
+            if (osxSys.exitRequested && sawExit < 0) sawExit = n;
+            return now() < end;
+        },
+        INT_MAX);
     ASSERT_GE(sawExit, 0) << "the close never arrived";
     EXPECT_EQ(frames, sawExit + 1);  // that turn's frame was the last one
     EXPECT_NE(osxSys.window, nullptr);

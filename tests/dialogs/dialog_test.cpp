@@ -89,7 +89,7 @@ TEST_F(Dialogs, PathsComeBackByteForByte) {
     // end the program adds is dropped, and a missing one is no loss.
     const std::vector<std::string> paths = {
         "/tmp/a%20b/100%.png", "/tmp/$(echo x); rm -rf ~'\"`", "/tmp/\xc3\xa9t\xc3\xa9/x",
-        "/tmp/%00/x", "/tmp/trailing space ", "/tmp/two\nlines"};
+        "/tmp/%00/x",          "/tmp/trailing space ",         "/tmp/two\nlines"};
     for (const std::string& p : paths) {
         writeFile(replyFile, p + "\n");
         Outcome o = run(false);
@@ -143,8 +143,9 @@ TEST_F(Dialogs, AMissingProgramIsAFailure) {
     Outcome o = run(false);
     EXPECT_FALSE(o.ok);
     EXPECT_EQ(o.path, "unchanged");
-    EXPECT_EQ(o.err, "OSXDialog::open failed: posix_spawnp(&pid, argv[0], &actions, NULL, argv, "
-                     "environ) got error 2\n");
+    EXPECT_EQ(o.err,
+              "OSXDialog::open failed: posix_spawnp(&pid, argv[0], &actions, NULL, argv, "
+              "environ) got error 2\n");
 }
 
 TEST_F(Dialogs, APathThatDoesNotFitTheBufferIsRefused) {
@@ -225,8 +226,7 @@ TEST(UrlToFile, RefusesAnotherPrefixOrANulEscape) {
         {"file:///tmp/x", "expected filename file:///tmp/x to have a prefix file://localhost"},
         {"", "expected filename  to have a prefix file://localhost"},
         {"file://localhos", "expected filename file://localhos to have a prefix file://localhost"},
-        {"file://localhost/a%00b",
-         "expected filename file://localhost/a%00b to have no %00 escape"},
+        {"file://localhost/a%00b", "expected filename file://localhost/a%00b to have no %00 escape"},
     };
     for (const Bad& c : cases) {
         char buffer[64];

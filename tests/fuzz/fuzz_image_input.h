@@ -39,16 +39,14 @@ inline const char* asFile(const uint8_t* data, size_t size) {
 // Reads every byte the image claims to hold, so a buffer smaller than its stated size
 // shows up under AddressSanitizer; then frees it.
 inline void check(Image* img) {
-    if (!img)
-        return;
+    if (!img) return;
     assert(img->data);
     assert(img->width >= 1 && img->height >= 1);
     assert(img->bitsPerPixel == 8 || img->bitsPerPixel == 16 || img->bitsPerPixel == 24 ||
            img->bitsPerPixel == 32);
     const size_t bytes = static_cast<size_t>(img->width) * img->height * (img->bitsPerPixel / 8);
     volatile unsigned sum = 0;
-    for (size_t i = 0; i < bytes; i += 61)
-        sum = sum + img->data[i];
+    for (size_t i = 0; i < bytes; i += 61) sum = sum + img->data[i];
     sum = sum + img->data[bytes - 1];
     delete img;
 }

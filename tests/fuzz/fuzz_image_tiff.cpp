@@ -15,8 +15,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 // the size cap itself is covered by the unit tests.
 static bool withinBudget(const char* path) {
     TIFF* tif = TIFFOpen(path, "r");
-    if (!tif)
-        return true;
+    if (!tif) return true;
     uint32_t w = 0, h = 0;
     TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
     TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
@@ -26,7 +25,6 @@ static bool withinBudget(const char* path) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const char* path = fuzzimage::asFile(data, size);
-    if (withinBudget(path))
-        fuzzimage::check(imageLoadTIFF.load(path, "tif"));
+    if (withinBudget(path)) fuzzimage::check(imageLoadTIFF.load(path, "tif"));
     return 0;
 }

@@ -416,8 +416,10 @@ TEST_F(Collector, ACollectionLooksUpNoTypeAndAWorldThatDidNotGrowAllocatesNothin
     for (int i = 1; i < n; ++i) {
         Node* node = new Node(i);
         Node* up = kept[(i - 1) / 2];
-        if (i % 2) up->a = node;
-        else up->b = node;
+        if (i % 2)
+            up->a = node;
+        else
+            up->b = node;
         kept.push_back(node);
     }
     for (int i = 0; i < 500; ++i) {

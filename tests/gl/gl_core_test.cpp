@@ -27,17 +27,28 @@ TEST_F(GLCore, IntegerArgumentRule) {
         double expected;
     };
     const Case cases[] = {
-        {"255", 255},           {"3.9", 3},           {"-3.9", -3},
-        {"-1", -1},             {"2147483647", 2147483647},
-        {"2147483648", -2147483648.0},          // out of range
-        {"4294967295", -2147483648.0},          // not -1: no wrap through 64 bits
-        {"2^40", -2147483648.0},                {"-2147483649", -2147483648.0},
-        {"0/0", -2147483648.0},                 // NaN
+        {"255", 255},
+        {"3.9", 3},
+        {"-3.9", -3},
+        {"-1", -1},
+        {"2147483647", 2147483647},
+        {"2147483648", -2147483648.0},  // out of range
+        {"4294967295", -2147483648.0},  // not -1: no wrap through 64 bits
+        {"2^40", -2147483648.0},
+        {"-2147483649", -2147483648.0},
+        {"0/0", -2147483648.0},  // NaN
         {"1/0", -2147483648.0},
-        {"'42'", 42},           {"' 17 '", 17},       {"'0x10'", 16},
-        {"'7.8'", 7},           {"'abc'", 0},         {"''", 0},
-        {"nil", 0},             {"true", 0},          {"false", 0},
-        {"{}", 0},              {"", 0},              // missing argument
+        {"'42'", 42},
+        {"' 17 '", 17},
+        {"'0x10'", 16},
+        {"'7.8'", 7},
+        {"'abc'", 0},
+        {"''", 0},
+        {"nil", 0},
+        {"true", 0},
+        {"false", 0},
+        {"{}", 0},
+        {"", 0},  // missing argument
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arg);
@@ -86,8 +97,8 @@ TEST_F(GLCore, FlagsFollowLuaTruth) {
         const char* arg;
         bool expected;
     };
-    const Case cases[] = {{"0", true},      {"1", true},  {"''", true}, {"true", true},
-                          {"{}", true},     {"false", false}, {"nil", false}, {"", false}};
+    const Case cases[] = {{"0", true},  {"1", true},      {"''", true},   {"true", true},
+                          {"{}", true}, {"false", false}, {"nil", false}, {"", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arg);
         ASSERT_EQ(run(std::string("gl.glDepthMask(") + c.arg + ")"), "");
@@ -190,11 +201,12 @@ TEST_F(GLCore, TexCoordVariantsInFeedback) {
         GLfloat fb[16] = {};
         glFeedbackBuffer(16, GL_4D_COLOR_TEXTURE, fb);
         glRenderMode(GL_FEEDBACK);
-        ASSERT_EQ(run(std::string("gl.glBegin(gl.GL_POINTS); gl.glTexCoord(9, 9, 9, 9); ") + c.call +
-                      "; gl.glVertex(0, 0); gl.glEnd()"),
+        ASSERT_EQ(run(std::string("gl.glBegin(gl.GL_POINTS); gl.glTexCoord(9, 9, 9, 9); ") +
+                      c.call + "; gl.glVertex(0, 0); gl.glEnd()"),
                   "");
         ASSERT_EQ(glRenderMode(GL_RENDER), 13);
-        for (int i = 0; i < 4; ++i) EXPECT_NEAR(fb[9 + i], c.expected[i], 1e-6) << "entry " << i + 1;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(fb[9 + i], c.expected[i], 1e-6) << "entry " << i + 1;
     }
 }
 
@@ -206,9 +218,9 @@ TEST_F(GLCore, VertexVariantsInFeedback) {
         GLfloat x, y, z, w;
     };
     const Case cases[] = {
-        {"0.5, 0.25", 48, 40, 0.5f, 1},          {"{0.5, 0.25}", 48, 40, 0.5f, 1},
-        {"0.5, 0.25, 0.5", 48, 40, 0.75f, 1},    {"{0.5, 0.25, 0.5}", 48, 40, 0.75f, 1},
-        {"0.5, 0.25, 0, 2", 40, 36, 0.5f, 2},    {"{0.5, 0.25, 0, 2}", 40, 36, 0.5f, 2},
+        {"0.5, 0.25", 48, 40, 0.5f, 1},       {"{0.5, 0.25}", 48, 40, 0.5f, 1},
+        {"0.5, 0.25, 0.5", 48, 40, 0.75f, 1}, {"{0.5, 0.25, 0.5}", 48, 40, 0.75f, 1},
+        {"0.5, 0.25, 0, 2", 40, 36, 0.5f, 2}, {"{0.5, 0.25, 0, 2}", 40, 36, 0.5f, 2},
         {"'0.5', '0.25'", 48, 40, 0.5f, 1},
     };
     for (const Case& c : cases) {
@@ -262,7 +274,8 @@ TEST_F(GLCore, WrongCountsAndSizesRaiseBeforeAnyCall) {
         {"gl.glClipPlane(gl.GL_CLIP_PLANE0, 1, 2)", "expected 1 and table or 5 parameters"},
         {"gl.glEvalPoint()", "expected 1 or 2 parameters"},
         {"gl.glEvalMesh(gl.GL_FILL, 0, 1, 0)", "expected 3 or 5 parameters"},
-        {"gl.glTexParameter(gl.GL_TEXTURE_2D, gl.GL_TEXTURE_MIN_FILTER)", "expected 3 or 6 parameters"},
+        {"gl.glTexParameter(gl.GL_TEXTURE_2D, gl.GL_TEXTURE_MIN_FILTER)",
+         "expected 3 or 6 parameters"},
         {"gl.glTexEnv(1, 2, 3, 4)", "expected 3 or 6 parameters"},
         {"gl.glTexGen(1, 2, 3, 4, 5)", "expected 3 or 6 parameters"},
         {"gl.glGet()", "expected one parameter"},
@@ -274,7 +287,8 @@ TEST_F(GLCore, WrongCountsAndSizesRaiseBeforeAnyCall) {
         std::string got = run(c.call);
         // luaL_error puts the caller's position in front.
         std::string want = std::string(": ") + c.message;
-        EXPECT_TRUE(got.size() >= want.size() && got.compare(got.size() - want.size(), want.size(), want) == 0)
+        EXPECT_TRUE(got.size() >= want.size() &&
+                    got.compare(got.size() - want.size(), want.size(), want) == 0)
             << got;
         // Nothing reached OpenGL.
         GLfloat color[4], tc[4];
@@ -346,9 +360,9 @@ TEST_F(GLCore, GetResultForms) {
     EXPECT_TRUE(lua_isboolean(L, -1) && !lua_toboolean(L, -1));
     lua_pop(L, 1);
     glDisable(GL_LIGHT1);
-    for (const std::string& pname : {"gl.GL_LIGHT0 + " + std::to_string(lights),
-                                     std::string("gl.GL_VENDOR"), std::string("0"),
-                                     std::string("-1")})
+    for (const std::string& pname :
+         {"gl.GL_LIGHT0 + " + std::to_string(lights), std::string("gl.GL_VENDOR"), std::string("0"),
+          std::string("-1")})
         EXPECT_EQ(evalNumber("select('#', gl.glGet(" + pname + "))"), 0) << pname;
 }
 
@@ -375,7 +389,8 @@ TEST_F(GLCore, OneCallPerArgument) {
     EXPECT_FALSE(glIsTexture(a) || glIsTexture(b) || glIsTexture(c));
 
     ASSERT_EQ(run("one = gl.glGenList(); three = gl.glGenList(3)"), "");
-    GLuint one = static_cast<GLuint>(evalNumber("one")), three = static_cast<GLuint>(evalNumber("three"));
+    GLuint one = static_cast<GLuint>(evalNumber("one")),
+           three = static_cast<GLuint>(evalNumber("three"));
     EXPECT_TRUE(glIsList(one));
     for (GLuint i = 0; i < 3; ++i) EXPECT_TRUE(glIsList(three + i));
     eval("gl.glIsList(three + 2)");
@@ -421,8 +436,11 @@ TEST_F(GLCore, ParameterForms) {
     GLfloat priority = 0;
     glGetTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_PRIORITY, &priority);
     EXPECT_EQ(priority, 0.5f);
-    ASSERT_EQ(run("gl.glPrioritizeTextures(0, {" + std::to_string(tex) + "}, {1})\n"
-                  "gl.glPrioritizeTextures(-5, {" + std::to_string(tex) + "}, {1})\n"
+    ASSERT_EQ(run("gl.glPrioritizeTextures(0, {" + std::to_string(tex) +
+                  "}, {1})\n"
+                  "gl.glPrioritizeTextures(-5, {" +
+                  std::to_string(tex) +
+                  "}, {1})\n"
                   "gl.glPrioritizeTextures(3, 'names', {1})"),
               "");
     glGetTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_PRIORITY, &priority);
@@ -457,14 +475,19 @@ TEST_F(GLCore, ParameterForms) {
 }
 
 TEST_F(GLCore, ClipPlaneFromTableNumbersOrNothing) {
-    ASSERT_EQ(run("gl.glClipPlane(gl.GL_CLIP_PLANE1, {1, 2, 3, 4}); t = gl.glGetClipPlane(gl.GL_CLIP_PLANE1)"), "");
+    ASSERT_EQ(
+        run("gl.glClipPlane(gl.GL_CLIP_PLANE1, {1, 2, 3, 4}); t = gl.glGetClipPlane(gl.GL_CLIP_PLANE1)"),
+        "");
     EXPECT_EQ(evalNumber("#t"), 4);
     EXPECT_EQ(evalNumber("t[1] * 1000 + t[2] * 100 + t[3] * 10 + t[4]"), 1234);
-    ASSERT_EQ(run("gl.glClipPlane(gl.GL_CLIP_PLANE1, 4, 3, 2, 1); t = gl.glGetClipPlane(gl.GL_CLIP_PLANE1)"), "");
+    ASSERT_EQ(
+        run("gl.glClipPlane(gl.GL_CLIP_PLANE1, 4, 3, 2, 1); t = gl.glGetClipPlane(gl.GL_CLIP_PLANE1)"),
+        "");
     EXPECT_EQ(evalNumber("t[1] * 1000 + t[2] * 100 + t[3] * 10 + t[4]"), 4321);
 
     std::string before = con.text;
-    ASSERT_EQ(run("gl.glClipPlane(gl.GL_CLIP_PLANE1, 5); t = gl.glGetClipPlane(gl.GL_CLIP_PLANE1)"), "");
+    ASSERT_EQ(run("gl.glClipPlane(gl.GL_CLIP_PLANE1, 5); t = gl.glGetClipPlane(gl.GL_CLIP_PLANE1)"),
+              "");
     EXPECT_EQ(std::string(con.text).substr(before.size()), "luaReadVec didnt get a table\n");
     EXPECT_EQ(evalNumber("math.abs(t[1]) + math.abs(t[2]) + math.abs(t[3]) + math.abs(t[4])"), 0);
 }

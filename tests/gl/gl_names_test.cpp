@@ -18,7 +18,6 @@
 
 namespace {
 
-
 // Every field of the global gl whose value has the given Lua type.
 std::map<std::string, double> fieldsOfType(lua_State* L, int type) {
     std::map<std::string, double> out;
@@ -78,9 +77,9 @@ TEST_F(GLNames, EveryCoreNameIsAFunctionOfGl) {
     for (const char* name : zt::coreWrapperNames) EXPECT_TRUE(functions.count(name)) << name;
     EXPECT_TRUE(functions.count("glTexImage3D"));  // set one by one beside the two above
     // Only the names of the naming rule exist.
-    for (const char* absent : {"glVertex2d", "glVertex3dv", "glRotated", "glActiveTextureARB",
-                               "glGenTextures", "glDeleteTextures", "glGenLists", "glIndexd",
-                               "glMultiTexCoord2dARB", "glPixelStoref"})
+    for (const char* absent :
+         {"glVertex2d", "glVertex3dv", "glRotated", "glActiveTextureARB", "glGenTextures",
+          "glDeleteTextures", "glGenLists", "glIndexd", "glMultiTexCoord2dARB", "glPixelStoref"})
         EXPECT_FALSE(functions.count(absent)) << absent;
 }
 

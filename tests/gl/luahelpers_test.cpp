@@ -36,8 +36,11 @@ int returnsTwo(lua_State* L) {
 }
 
 TEST_F(LuaHelpers, AddBindingsStoresRowsUpToTheNullRowAndLeavesTheTable) {
-    const luaL_Reg rows[] = {{"a", returnsOne}, {"b", returnsOne}, {"a", returnsTwo},
-                             {nullptr, nullptr}, {"c", returnsOne}};
+    const luaL_Reg rows[] = {{"a", returnsOne},
+                             {"b", returnsOne},
+                             {"a", returnsTwo},
+                             {nullptr, nullptr},
+                             {"c", returnsOne}};
     lua_newtable(L);
     luaAddBindings(L, rows);
     ASSERT_EQ(lua_gettop(L), 1);
@@ -64,8 +67,9 @@ TEST_F(LuaHelpers, SafeCallSuccessLeavesTheResultsWhereTheFunctionWas) {
 }
 
 TEST_F(LuaHelpers, SafeCallReportsTheMessageWithItsTraceback) {
-    ASSERT_EQ(luaL_loadbuffer(L, "local function inner() error('boom') end\n"
-                                 "function display() inner() end", 
+    ASSERT_EQ(luaL_loadbuffer(L,
+                              "local function inner() error('boom') end\n"
+                              "function display() inner() end",
                               strlen("local function inner() error('boom') end\n"
                                      "function display() inner() end"),
                               "=script"),
@@ -99,7 +103,8 @@ TEST_F(LuaHelpers, SafeCallMessagesThatAreNotText) {
     // A number is text enough: it gains its traceback like a string.
     ASSERT_EQ(luaL_loadbuffer(L, "error(42, 0)", 12, "=n"), 0);
     EXPECT_FALSE(luaSafeCall(L, 0, 0));
-    const std::string numbered = "42\nstack traceback:\n\t[C]: in function 'error'\n\tn:1: in main chunk";
+    const std::string numbered =
+        "42\nstack traceback:\n\t[C]: in function 'error'\n\tn:1: in main chunk";
     EXPECT_STREQ(lua_tostring(L, -1), numbered.c_str());
     lua_pop(L, 1);
     EXPECT_EQ(consoleSince(), numbered);
@@ -112,8 +117,9 @@ TEST_F(LuaHelpers, SafeCallMessagesThatAreNotText) {
 }
 
 TEST_F(LuaHelpers, BacktraceOfADeadCoroutine) {
-    load("co = coroutine.create(function() local x = nil; x() end)\n"
-         "coroutine.resume(co)");
+    load(
+        "co = coroutine.create(function() local x = nil; x() end)\n"
+        "coroutine.resume(co)");
     ASSERT_EQ(lua_pcall(L, 0, 0, 0), 0);
     lua_getglobal(L, "co");
     lua_State* co = lua_tothread(L, -1);
@@ -122,9 +128,11 @@ TEST_F(LuaHelpers, BacktraceOfADeadCoroutine) {
     std::string got = consoleSince();
     ASSERT_EQ(got.compare(0, 18, "Lua stack trace:\nl"), 0) << got;
     EXPECT_NE(got.find("level 0\n  event:       0\n  name:        "), std::string::npos) << got;
-    EXPECT_NE(got.find("  currentline: 1\n  nups:        0\n  linedefined: 1\n"
-                       "  lastlinedefined: 1\n  short_src:   [string \"co = coroutine.create(function() local x = ...\"]\n"),
-              std::string::npos)
+    EXPECT_NE(
+        got.find(
+            "  currentline: 1\n  nups:        0\n  linedefined: 1\n"
+            "  lastlinedefined: 1\n  short_src:   [string \"co = coroutine.create(function() local x = ...\"]\n"),
+        std::string::npos)
         << got;
     EXPECT_EQ(got.find("level 1"), std::string::npos) << got;
 }
@@ -247,8 +255,9 @@ TEST_F(LuaHelpers, ReadVecDynTakesTheTableLength) {
     lua_pop(L, 1);
     EXPECT_EQ(consoleSince(), "");
     // The caller's vector has a destructor: a metamethod that raises must never run.
-    ASSERT_EQ(luaL_loadstring(L, "return setmetatable({1, nil, 3}, "
-                                 "{__index = function() error('raised') end})"),
+    ASSERT_EQ(luaL_loadstring(L,
+                              "return setmetatable({1, nil, 3}, "
+                              "{__index = function() error('raised') end})"),
               0);
     ASSERT_EQ(lua_pcall(L, 0, 1, 0), 0);
     lua_pushcfunction(L, readsDynVector);

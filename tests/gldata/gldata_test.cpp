@@ -86,7 +86,8 @@ int floats(lua_State* L) {  // floats(pname, n): glGetFloatv as n numbers
 int lightFloats(lua_State* L) {  // lightFloats(light, pname, n)
     GLfloat v[4] = {0};
     int n = static_cast<int>(lua_tointeger(L, 3));
-    glGetLightfv(static_cast<GLenum>(lua_tointeger(L, 1)), static_cast<GLenum>(lua_tointeger(L, 2)), v);
+    glGetLightfv(static_cast<GLenum>(lua_tointeger(L, 1)), static_cast<GLenum>(lua_tointeger(L, 2)),
+                 v);
     for (int i = 0; i < n; ++i) lua_pushnumber(L, v[i]);
     return n;
 }
@@ -94,8 +95,8 @@ int lightFloats(lua_State* L) {  // lightFloats(light, pname, n)
 int materialFloats(lua_State* L) {  // materialFloats(face, pname, n)
     GLfloat v[4] = {0};
     int n = static_cast<int>(lua_tointeger(L, 3));
-    glGetMaterialfv(static_cast<GLenum>(lua_tointeger(L, 1)), static_cast<GLenum>(lua_tointeger(L, 2)),
-                    v);
+    glGetMaterialfv(static_cast<GLenum>(lua_tointeger(L, 1)),
+                    static_cast<GLenum>(lua_tointeger(L, 2)), v);
     for (int i = 0; i < n; ++i) lua_pushnumber(L, v[i]);
     return n;
 }
@@ -139,9 +140,10 @@ protected:
         L = zt::newStateWithTables();
         luaBind(L);
         static const luaL_Reg helpers[] = {
-            {"texBytes", texBytes},       {"pixelBytes", pixelBytes}, {"nowhere", nowhere},
-            {"floats", floats},           {"lightFloats", lightFloats},
-            {"materialFloats", materialFloats}, {"integer", integer}, {"glError", glError},
+            {"texBytes", texBytes},       {"pixelBytes", pixelBytes},
+            {"nowhere", nowhere},         {"floats", floats},
+            {"lightFloats", lightFloats}, {"materialFloats", materialFloats},
+            {"integer", integer},         {"glError", glError},
             {nullptr, nullptr},
         };
         for (const luaL_Reg* r = helpers; r->name; ++r) lua_register(L, r->name, r->func);
@@ -159,9 +161,9 @@ protected:
         glColor4f(1, 1, 1, 1);
         // The pixel-store state lives in the shared context: start each test from
         // OpenGL's defaults.
-        const GLenum store[] = {GL_PACK_ROW_LENGTH,   GL_PACK_SKIP_ROWS,     GL_PACK_SKIP_PIXELS,
-                                GL_PACK_SKIP_IMAGES,  GL_PACK_IMAGE_HEIGHT,  GL_UNPACK_ROW_LENGTH,
-                                GL_UNPACK_SKIP_ROWS,  GL_UNPACK_SKIP_PIXELS, GL_UNPACK_SKIP_IMAGES,
+        const GLenum store[] = {GL_PACK_ROW_LENGTH,    GL_PACK_SKIP_ROWS,     GL_PACK_SKIP_PIXELS,
+                                GL_PACK_SKIP_IMAGES,   GL_PACK_IMAGE_HEIGHT,  GL_UNPACK_ROW_LENGTH,
+                                GL_UNPACK_SKIP_ROWS,   GL_UNPACK_SKIP_PIXELS, GL_UNPACK_SKIP_IMAGES,
                                 GL_UNPACK_IMAGE_HEIGHT};
         for (GLenum name : store) glPixelStorei(name, 0);
         glPixelStorei(GL_PACK_ALIGNMENT, 4);
@@ -203,7 +205,8 @@ TEST_F(GLData, FogTableSetsEachNamedParameter) {
       gl.glFog(gl.GL_FOG_COLOR, 1, 0, 1, 0)
       local r, g, b, a = floats(gl.GL_FOG_COLOR, 4)
       check(r == 1 and g == 0 and b == 1 and a == 0, "five-argument form")
-    )"), "");
+    )"),
+              "");
 }
 
 TEST_F(GLData, LightAndMaterialTables) {
@@ -239,7 +242,8 @@ TEST_F(GLData, LightAndMaterialTables) {
       gl.glMaterial(gl.GL_FRONT_AND_BACK, gl.GL_AMBIENT_AND_DIFFUSE, 1, 0, 0)
       local r, g, b, a = materialFloats(gl.GL_FRONT, gl.GL_DIFFUSE, 4)
       check(r == 1 and a == 0, "material alpha 0")
-    )"), "");
+    )"),
+              "");
 }
 
 TEST_F(GLData, NamedParameterErrors) {
@@ -309,7 +313,8 @@ TEST_F(GLData, LitAndFoggedQuadPixels) {
       gl.glDisable(gl.GL_FOG) gl.glDisable(gl.GL_LIGHTING)
       local r, g, b = pixelBytes(48, 32)
       check(math.abs(r - 128) <= 2 and g == 0 and math.abs(b - 128) <= 2, "fogged %d %d %d", r, g, b)
-    )"), "");
+    )"),
+              "");
 }
 
 // ---------------------------------------------------------------- pixel uploads
@@ -359,7 +364,8 @@ TEST_F(GLData, UploadsReadBackByteExact) {
       gl.glTexImage1D(gl.GL_TEXTURE_1D, 0, gl.GL_RGBA, 2, 0, gl.GL_RGBA, gl.GL_UNSIGNED_BYTE, s:sub(1, 8))
       gl.glTexSubImage1D(gl.GL_TEXTURE_1D, 0, 1, 1, gl.GL_LUMINANCE, gl.GL_FLOAT, {1})
       check(texBytes(gl.GL_TEXTURE_1D, 0) == s:sub(1, 4) .. bytes(255, 255, 255, 255), "1D %s", hex(texBytes(gl.GL_TEXTURE_1D, 0)))
-    )"), "");
+    )"),
+              "");
     GLint bound = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     EXPECT_NE(bound, 0);
@@ -386,7 +392,8 @@ TEST_F(GLData, Upload3DAndReadBackEverySlice) {
       gl.glTexImage3D(T, 0, gl.GL_RGBA, 1, 1, 2, 0, gl.GL_RGBA, gl.GL_UNSIGNED_BYTE, "abcdefgh")
       gl.glPixelStore(gl.GL_UNPACK_SKIP_IMAGES, 0)
       check(texBytes(T, 0) == "efgh\0\0\0\0", "skipped image %s", hex(texBytes(T, 0)))
-    )"), "");
+    )"),
+              "");
 }
 
 // Strings keep the script's unpack layout; tables, functions and nil are laid out
@@ -412,7 +419,8 @@ TEST_F(GLData, UnpackStateOfTheScript) {
             and integer(gl.GL_UNPACK_ALIGNMENT) == 1, "script state kept")
       gl.glPixelStore(gl.GL_UNPACK_ROW_LENGTH, 0) gl.glPixelStore(gl.GL_UNPACK_SKIP_PIXELS, 0)
       gl.glPixelStore(gl.GL_UNPACK_ALIGNMENT, 4)
-    )"), "");
+    )"),
+              "");
 }
 
 TEST_F(GLData, PerPixelFunctionErrorLeavesTextureAlone) {
@@ -424,7 +432,8 @@ TEST_F(GLData, PerPixelFunctionErrorLeavesTextureAlone) {
         function(x, y) if y == 1 then error("pixel fails") end return 1, 1, 1, 1 end)
       check(not ok and err:find("failed to run buffer pixel calblack", 1, true), "error %s", tostring(err))
       check(texBytes(T, 0) == "wxyz", "texture unchanged")
-    )"), "");
+    )"),
+              "");
 }
 
 // ---------------------------------------------------------------- read-backs
@@ -449,7 +458,8 @@ TEST_F(GLData, ReadPixelsOfADrawnScene) {
       gl.glPixelStore(gl.GL_PACK_ROW_LENGTH, 0) gl.glPixelStore(gl.GL_PACK_SKIP_ROWS, 0)
       local a = gl.glReadPixels(1, 1, 1, 1, gl.GL_ALPHA, gl.GL_FLOAT)
       check(#a == 1 and a[1] == 1, "alpha")
-    )"), "");
+    )"),
+              "");
 }
 
 // The guard also holds when the client attribute stack is full.
@@ -497,7 +507,8 @@ TEST_F(GLData, TextureReadBackAndStipple) {
       gl.glPolygonStipple(gl.glGetPolygonStipple())
       local again = gl.glGetPolygonStipple()
       for k = 1, 32 do check(again[k] == back[k], "row %d", k) end
-    )"), "");
+    )"),
+              "");
 }
 
 // ---------------------------------------------------------------- arrays and draws
@@ -527,7 +538,8 @@ TEST_F(GLData, VertexArraysAndIndexedDraws) {
       check(err:find("draw reads past the client arrays", 1, true), "%s", tostring(err))
       gl.glDisableClientState(gl.GL_COLOR_ARRAY)
       gl.glDisableClientState(gl.GL_VERTEX_ARRAY)
-    )"), "");
+    )"),
+              "");
 }
 
 // The index list is client memory even while an element buffer is bound.
@@ -595,7 +607,8 @@ TEST_F(GLData, ClientArrayTableForms) {
       gl.glVertexPointer({})
       check(glError() == gl.GL_INVALID_VALUE, "size -1 refused")
       check(integer(gl.GL_VERTEX_ARRAY_SIZE) == 3, "array kept")
-    )"), "");
+    )"),
+              "");
     GLvoid* p = nullptr;
     glGetPointerv(GL_EDGE_FLAG_ARRAY_POINTER, &p);
     const GLubyte* flags = static_cast<const GLubyte*>(p);
@@ -687,7 +700,8 @@ TEST_F(GLData, SelectionHitRecordsInAPickRegion) {
       gl.glRenderMode(gl.GL_SELECT)
       local hits, buf = gl.glRenderMode(gl.GL_RENDER)
       check(hits == 0 and buf == nil, "no hits, no table")
-    )"), "");
+    )"),
+              "");
     GLvoid* p = nullptr;
     glGetPointerv(GL_SELECTION_BUFFER_POINTER, &p);
     ASSERT_NE(p, nullptr);
@@ -714,7 +728,8 @@ TEST_F(GLData, FeedbackReturnsTransformedVertices) {
       gl.glBegin(gl.GL_POINTS) gl.glVertex(1, 2) gl.glEnd()
       local n, buf = gl.glRenderMode(gl.GL_RENDER)
       check(n == 3 and #buf == 16 and buf[2] == 1, "old buffer still used")
-    )"), "");
+    )"),
+              "");
 }
 
 TEST_F(GLData, ResizingWhileSelectingChangesNothing) {
@@ -729,7 +744,8 @@ TEST_F(GLData, ResizingWhileSelectingChangesNothing) {
       gl.glRect(-1, -1, 1, 1)
       local hits, buf = gl.glRenderMode(gl.GL_RENDER)
       check(hits == 1 and #buf == 8 and buf[4] == 3, "hits %d size %d", hits, #buf)
-    )"), "");
+    )"),
+              "");
 }
 
 // ---------------------------------------------------------------- hostile input
@@ -747,9 +763,12 @@ TEST_F(GLData, HostileInputsRaiseClearErrors) {
          "failed to alloc buffer for size=17179869184: w=65536 h=65536 components=4"},
         {"gl.glTexImage3D(gl.GL_TEXTURE_3D, 0, gl.GL_RGBA, 2^31-1, 2^31-1, 2^31-1, 0, gl.GL_RGBA, gl.GL_UNSIGNED_BYTE)",
          "failed to alloc buffer for size=18446744073709551615: w=2147483647 h=2147483647 components=4"},
-        {"gl.glTexImage2D(gl.GL_TEXTURE_2D, 0, gl.GL_RGBA, -5, 4, 0, gl.GL_RGBA, gl.GL_UNSIGNED_BYTE, {1, 2})", ""},
-        {"gl.glTexImage2D(gl.GL_TEXTURE_2D, 0, gl.GL_RGBA, -5, -4, 0, gl.GL_RGBA, gl.GL_UNSIGNED_BYTE, function() error('x') end)", ""},
-        {"gl.glTexImage2D(gl.GL_TEXTURE_2D, 0, gl.GL_RGBA, 2^40, 2, 0, gl.GL_RGBA, gl.GL_UNSIGNED_BYTE, 'abc')", ""},
+        {"gl.glTexImage2D(gl.GL_TEXTURE_2D, 0, gl.GL_RGBA, -5, 4, 0, gl.GL_RGBA, gl.GL_UNSIGNED_BYTE, {1, 2})",
+         ""},
+        {"gl.glTexImage2D(gl.GL_TEXTURE_2D, 0, gl.GL_RGBA, -5, -4, 0, gl.GL_RGBA, gl.GL_UNSIGNED_BYTE, function() error('x') end)",
+         ""},
+        {"gl.glTexImage2D(gl.GL_TEXTURE_2D, 0, gl.GL_RGBA, 2^40, 2, 0, gl.GL_RGBA, gl.GL_UNSIGNED_BYTE, 'abc')",
+         ""},
         {"gl.glReadPixels(0, 0, 100000, 100000, gl.GL_RGBA, gl.GL_FLOAT)",
          "failed to alloc buffer for size=40000000000: w=100000 h=100000 components=4"},
         {"assert(#gl.glReadPixels(0, 0, -4, 4, gl.GL_RGBA, gl.GL_FLOAT) == 0)", ""},
@@ -765,15 +784,19 @@ TEST_F(GLData, HostileInputsRaiseClearErrors) {
         // A format OpenGL rejects: nothing written, the table is zeros.
         {"local t = gl.glReadPixels(0, 0, 2, 2, gl.GL_COLOR, gl.GL_FLOAT) assert(#t == 16) for i = 1, 16 do assert(t[i] == 0) end",
          ""},
-        {"local t = gl.glReadPixels(0, 0, 2, 2, gl.GL_RGBA_FLOAT32, gl.GL_FLOAT) assert(#t == 16 and t[16] == 0)", ""},
+        {"local t = gl.glReadPixels(0, 0, 2, 2, gl.GL_RGBA_FLOAT32, gl.GL_FLOAT) assert(#t == 16 and t[16] == 0)",
+         ""},
         // offset forms without buffers
         {"gl.glReadPixels(0, 0, 2, 2, gl.GL_RGBA, gl.GL_FLOAT, 0)",
          "expected a bound pixel pack buffer for the offset form"},
         {"gl.glGetTexImage(gl.GL_TEXTURE_2D, 0, gl.GL_RGBA, gl.GL_FLOAT, 0)",
          "expected a bound pixel pack buffer for the offset form"},
-        {"gl.glVertexPointer(3, gl.GL_FLOAT, 0, 0)", "expected a bound array buffer for the offset form"},
-        {"gl.glColorPointer(3, gl.GL_FLOAT, 0, 4096)", "expected a bound array buffer for the offset form"},
-        {"gl.glTexCoordPointer(2, gl.GL_FLOAT, 0, 0)", "expected a bound array buffer for the offset form"},
+        {"gl.glVertexPointer(3, gl.GL_FLOAT, 0, 0)",
+         "expected a bound array buffer for the offset form"},
+        {"gl.glColorPointer(3, gl.GL_FLOAT, 0, 4096)",
+         "expected a bound array buffer for the offset form"},
+        {"gl.glTexCoordPointer(2, gl.GL_FLOAT, 0, 0)",
+         "expected a bound array buffer for the offset form"},
         {"gl.glNormalPointer(gl.GL_FLOAT, 0, 0)", "expected a bound array buffer for the offset form"},
         {"gl.glIndexPointer(gl.GL_INT, 0, 0)", "expected a bound array buffer for the offset form"},
         {"gl.glEdgeFlagPointer(0, 0)", "expected a bound array buffer for the offset form"},
@@ -794,7 +817,8 @@ TEST_F(GLData, HostileInputsRaiseClearErrors) {
          "i was reading vecs of length 2 when i found one of differing length 3"},
         {"gl.glVertexPointer({1, 2, 3})", "found vector elem 1 that wasnt a table"},
         {"gl.glVertexPointer({[{}] = 5})", "found vector elem (null) that wasnt a table"},
-        {"gl.glNormalPointer({{1, 2}})", "i was reading vecs of length 3 when i found one of differing length 2"},
+        {"gl.glNormalPointer({{1, 2}})",
+         "i was reading vecs of length 3 when i found one of differing length 2"},
         {"gl.glVertexPointer(5)", "expected a table as the single param"},
         {"gl.glVertexPointer(1, 2)", "expected either 1 or 4 args"},
         {"gl.glNormalPointer(1, 2)", "expected either 1 or 3 args"},
@@ -802,8 +826,10 @@ TEST_F(GLData, HostileInputsRaiseClearErrors) {
         {"gl.glEdgeFlagPointer(1, 2, 3)", "expected either 1 or 2 args"},
         {"gl.glIndexPointer(7)", "expected a table as the single param"},
         {"gl.glDrawElements(gl.GL_TRIANGLES, 3, 5)", "expected a table for the 3rd param"},
-        {"gl.glDrawElements(gl.GL_TRIANGLES, 2, {}) ", "you asked to render 2 indexes but we only found 0 in the table"},
-        {"gl.glDrawElements(gl.GL_TRIANGLES, -1, {0})", "you asked to render -1 indexes but we only found 1 in the table"},
+        {"gl.glDrawElements(gl.GL_TRIANGLES, 2, {}) ",
+         "you asked to render 2 indexes but we only found 0 in the table"},
+        {"gl.glDrawElements(gl.GL_TRIANGLES, -1, {0})",
+         "you asked to render -1 indexes but we only found 1 in the table"},
         // draws past the arrays
         {"gl.glVertexPointer({{0, 0}, {1, 0}, {1, 1}}) gl.glEnableClientState(gl.GL_VERTEX_ARRAY) gl.glDrawElements(gl.GL_TRIANGLES, 3, {0, 1, 3})",
          "draw reads past the client arrays"},

@@ -41,7 +41,8 @@ TEST_F(GLExtBuffers, BufferFilledFromATableFeedsADraw) {
         gl.glColor(0, 1, 51 / 255, 1)
         gl.glDrawArrays(gl.GL_QUADS, 0, 4)
         gl.glDisableClientState(gl.GL_VERTEX_ARRAY)
-    )"), "");
+    )"),
+              "");
     EXPECT_GT(evalNumber("b"), 0);
     EXPECT_EQ(zt::takeGLError(), static_cast<GLenum>(GL_NO_ERROR));
     auto px = zt::readBackRGBA(0, 0, zt::testWindowSize, zt::testWindowSize);
@@ -70,7 +71,8 @@ TEST_F(GLExtBuffers, BufferDataContents) {
         // Fewer bytes than the table holds: only those.
         {"{1, 2, 3, 4}", 8, {1, 2}},
         // A sequence in the hash part goes in index order; other keys are ignored.
-        {"{[1] = 1, [2] = 2, [3] = 3, [4] = 4, [5] = 5, [6] = 6, [7] = 7, [8] = 8, x = 9}", 32,
+        {"{[1] = 1, [2] = 2, [3] = 3, [4] = 4, [5] = 5, [6] = 6, [7] = 7, [8] = 8, x = 9}",
+         32,
          {1, 2, 3, 4, 5, 6, 7, 8}},
         {"{'1', '2.5', 'abc', true}", 16, {1, 2.5f, 0, 0}},
         {"nil", 64, F(16, 0.0f)},
@@ -102,7 +104,8 @@ TEST_F(GLExtBuffers, BufferDataBadInputAndEmptyStores) {
         b = gl.glGenBuffer()
         gl.glBindBuffer(gl.GL_ARRAY_BUFFER, b)
         gl.glBufferData(gl.GL_ARRAY_BUFFER, 8, {5, 6}, gl.GL_STATIC_DRAW)
-    )"), "");
+    )"),
+              "");
     for (const char* code : {"gl.glBufferData(gl.GL_ARRAY_BUFFER, 16)",
                              "gl.glBufferData(gl.GL_ARRAY_BUFFER, 16, 'abcd', gl.GL_STATIC_DRAW)",
                              "gl.glBufferData(gl.GL_ARRAY_BUFFER, 16, 3, gl.GL_STATIC_DRAW)",
@@ -124,7 +127,8 @@ TEST_F(GLExtBuffers, BufferDataBadInputAndEmptyStores) {
         gl.glBindTexture(gl.GL_TEXTURE_2D, tex)
         gl.glTexImage2D(gl.GL_TEXTURE_2D, 0, gl.GL_RGBA, 2, 2, 0, gl.GL_RGBA, gl.GL_UNSIGNED_BYTE, nil)
         px = gl.glGetTexImage(gl.GL_TEXTURE_2D, 0)
-    )"), "");
+    )"),
+              "");
     EXPECT_EQ(arrayBufferSize(), 0);
     EXPECT_EQ(evalNumber("#px"), 16);
     EXPECT_EQ(zt::takeGLError(), static_cast<GLenum>(GL_NO_ERROR));
@@ -177,7 +181,8 @@ TEST_F(GLExtBuffers, TextureAttachmentIsRenderedIntoAndReadBack) {
         gl.glBindTexture(gl.GL_TEXTURE_2D, tex)
         px = gl.glGetTexImage(gl.GL_TEXTURE_2D, 0)
         isfb = gl.glIsFramebuffer(fb)
-    )"), "");
+    )"),
+              "");
     EXPECT_EQ(evalNumber("status"), 0x8CD5);
     EXPECT_EQ(evalNumber("#px"), 8 * 8 * 4);
     struct Probe {
@@ -221,7 +226,8 @@ TEST_F(GLExtBuffers, RenderbufferAttachmentAndStatusValues) {
         gl.glClearColor(51 / 255, 0, 1, 1)
         gl.glClear(gl.GL_COLOR_BUFFER_BIT)
         px = gl.glReadPixels(0, 0, 4, 2, gl.GL_RGBA, gl.GL_FLOAT)
-    )"), "");
+    )"),
+              "");
     EXPECT_EQ(evalNumber("empty"), 0x8CD7);  // missing attachment
     EXPECT_EQ(evalNumber("complete"), 0x8CD5);
     EXPECT_EQ(evalNumber("#px"), 4 * 2 * 4);
@@ -248,7 +254,8 @@ TEST_F(GLExtBuffers, RenderbufferAttachmentAndStatusValues) {
         noImage = gl.glCheckFramebufferStatus(gl.GL_FRAMEBUFFER)
         gl.glBindFramebuffer(gl.GL_FRAMEBUFFER, 0)
         window = gl.glCheckFramebufferStatus(gl.GL_FRAMEBUFFER)
-    )"), "");
+    )"),
+              "");
     EXPECT_EQ(evalNumber("noImage"), 0x8CD6);
     EXPECT_EQ(evalNumber("window"), 0x8CD5);
     EXPECT_EQ(zt::takeGLError(), static_cast<GLenum>(GL_NO_ERROR));
@@ -274,7 +281,8 @@ TEST_F(GLExtBuffers, OneAndThreeDimensionalTextureAttachments) {
         one = gl.glCheckFramebufferStatus(gl.GL_FRAMEBUFFER)
         gl.glFramebufferTexture3D(gl.GL_FRAMEBUFFER, gl.GL_COLOR_ATTACHMENT0, gl.GL_TEXTURE_3D, tex3, 0, 2)
         three = gl.glCheckFramebufferStatus(gl.GL_FRAMEBUFFER)
-    )"), "");
+    )"),
+              "");
     EXPECT_EQ(evalNumber("one"), 0x8CD5);
     EXPECT_EQ(evalNumber("three"), 0x8CD5);
     GLint z = -1, name = -1;
@@ -311,7 +319,8 @@ TEST_F(GLExtBuffers, DeletingFramebuffersAndRenderbuffersOnePerArgument) {
         -- unknown names and odd arguments are OpenGL's (or nobody's) business
         gl.glDeleteFramebuffer(987654, 'x', {})
         nothing = gl.glIsFramebuffer(987654)
-    )"), "");
+    )"),
+              "");
     for (const char* name : {"kept", "gone"}) {
         eval(name);
         EXPECT_EQ(lua_type(L, -1), LUA_TBOOLEAN) << name;

@@ -24,27 +24,41 @@ using Names = std::set<std::string>;
 // Every function of gl, by the group that documents it.
 const Names coreWrappers(std::begin(zt::coreWrapperNames), std::end(zt::coreWrapperNames));
 const Names namedParameters = {"glFog", "glLight", "glLightModel", "glMaterial"};
-const Names pixelTransfer = {"glGetPolygonStipple", "glGetTexImage",  "glPolygonStipple",
-                             "glReadPixels",        "glTexImage1D",   "glTexImage2D",
+const Names pixelTransfer = {"glGetPolygonStipple", "glGetTexImage",   "glPolygonStipple",
+                             "glReadPixels",        "glTexImage1D",    "glTexImage2D",
                              "glTexImage3D",        "glTexSubImage1D", "glTexSubImage2D"};
-const Names clientArrays = {"glColorPointer",  "glDrawElements",    "glEdgeFlagPointer",
-                            "glFeedbackBuffer", "glIndexPointer",   "glNormalPointer",
-                            "glRenderMode",    "glSelectBuffer",    "glTexCoordPointer",
+const Names clientArrays = {"glColorPointer",   "glDrawElements", "glEdgeFlagPointer",
+                            "glFeedbackBuffer", "glIndexPointer", "glNormalPointer",
+                            "glRenderMode",     "glSelectBuffer", "glTexCoordPointer",
                             "glVertexPointer"};
 const Names vertexShader = {"glGetAttribLocation"};
-const Names shaderObjects = {
-    "glAttachObject",     "glCompileShader", "glCreateProgramObject", "glCreateShaderObject",
-    "glDeleteObject",     "glDetachObject",  "glGetHandle",           "glGetInfoLog",
-    "glGetObjectParameter", "glGetUniformLocation", "glLinkProgram",  "glShaderSource",
-    "glUniform",          "glUniformf",      "glUniformi",            "glUniformMatrix",
-    "glUseProgramObject", "glValidateProgram"};
+const Names shaderObjects = {"glAttachObject",
+                             "glCompileShader",
+                             "glCreateProgramObject",
+                             "glCreateShaderObject",
+                             "glDeleteObject",
+                             "glDetachObject",
+                             "glGetHandle",
+                             "glGetInfoLog",
+                             "glGetObjectParameter",
+                             "glGetUniformLocation",
+                             "glLinkProgram",
+                             "glShaderSource",
+                             "glUniform",
+                             "glUniformf",
+                             "glUniformi",
+                             "glUniformMatrix",
+                             "glUseProgramObject",
+                             "glValidateProgram"};
 const Names vertexProgram = {"glVertexAttrib"};
-const Names framebufferObjects = {
-    "glBindFramebuffer",      "glBindRenderbuffer",      "glCheckFramebufferStatus",
-    "glDeleteFramebuffer",    "glDeleteRenderbuffer",    "glFramebufferRenderbuffer",
-    "glFramebufferTexture1D", "glFramebufferTexture2D",  "glFramebufferTexture3D",
-    "glGenFramebuffer",       "glGenRenderbuffer",       "glGenerateMipmap",
-    "glIsFramebuffer",        "glIsRenderbuffer",        "glRenderbufferStorage"};
+const Names framebufferObjects = {"glBindFramebuffer",        "glBindRenderbuffer",
+                                  "glCheckFramebufferStatus", "glDeleteFramebuffer",
+                                  "glDeleteRenderbuffer",     "glFramebufferRenderbuffer",
+                                  "glFramebufferTexture1D",   "glFramebufferTexture2D",
+                                  "glFramebufferTexture3D",   "glGenFramebuffer",
+                                  "glGenRenderbuffer",        "glGenerateMipmap",
+                                  "glIsFramebuffer",          "glIsRenderbuffer",
+                                  "glRenderbufferStorage"};
 const Names bufferObjects = {"glBindBuffer", "glDeleteObject", "glGenBuffer", "glBufferData"};
 
 using Constants = std::vector<std::pair<std::string, uint32_t>>;
@@ -179,9 +193,9 @@ TEST_F(GLExtNames, EachBinderSetsExactlyItsEntries) {
 TEST_F(GLExtNames, WholeTableHolds167FunctionsAnd1019Constants) {
     Names all;
     size_t listed = 0;
-    for (const Names* group : {&coreWrappers, &namedParameters, &pixelTransfer, &clientArrays,
-                               &vertexShader, &shaderObjects, &vertexProgram,
-                               &framebufferObjects, &bufferObjects}) {
+    for (const Names* group :
+         {&coreWrappers, &namedParameters, &pixelTransfer, &clientArrays, &vertexShader,
+          &shaderObjects, &vertexProgram, &framebufferObjects, &bufferObjects}) {
         listed += group->size();
         all.insert(group->begin(), group->end());
     }

@@ -27,7 +27,8 @@ TEST_F(GLExtShaders, CompiledAndLinkedPairDrawsItsColourExactly) {
         gl.glClear(gl.GL_COLOR_BUFFER_BIT)
         gl.glUniform("colour", 51 / 255, 102 / 255, 204 / 255, 1)
         gl.glRect(-1, -1, 1, 1)
-    )"), "");
+    )"),
+              "");
     EXPECT_EQ(centre(), (std::vector<unsigned char>{51, 102, 204, 255}));
     EXPECT_EQ(zt::takeGLError(), static_cast<GLenum>(GL_NO_ERROR));
     // The program in use is what glGetHandle reports, and a linked program has
@@ -49,7 +50,8 @@ TEST_F(GLExtShaders, CompileErrorIsReportedWithTheDriversLog) {
         gl.glCompileShader(sh)
         status = gl.glGetObjectParameter(sh, gl.GL_OBJECT_COMPILE_STATUS)
         log = gl.glGetInfoLog(sh)
-    )"), "");
+    )"),
+              "");
     EXPECT_EQ(evalNumber("status"), 0);
     GLhandleARB sh = globalName("sh");
     GLint length = 0;
@@ -73,7 +75,8 @@ TEST_F(GLExtShaders, InfoLogOfAnObjectWithoutOneIsNil) {
         sh = gl.glCreateShaderObject(gl.GL_VERTEX_SHADER)
         emptyLog = gl.glGetInfoLog(sh)
         noObjectLog = gl.glGetInfoLog(123456)
-    )"), "");
+    )"),
+              "");
     GLint length = -1;
     glGetObjectParameterivARB(globalName("sh"), GL_OBJECT_INFO_LOG_LENGTH_ARB, &length);
     EXPECT_EQ(length, 0);
@@ -125,12 +128,17 @@ TEST_F(GLExtShaders, SourceAndLocationLookupsWithoutAString) {
 // report nothing and raise nothing.
 TEST_F(GLExtShaders, UnknownHandlesAreLeftToOpenGL) {
     const char* const calls[] = {
-        "gl.glAttachObject(777777, 888888)", "gl.glDetachObject(777777, 888888)",
-        "gl.glCompileShader(777777)",        "gl.glLinkProgram(777777)",
-        "gl.glUseProgramObject(777777)",     "gl.glValidateProgram(777777)",
-        "gl.glShaderSource(777777, 'x')",    "gl.glDeleteObject(777777)",
+        "gl.glAttachObject(777777, 888888)",
+        "gl.glDetachObject(777777, 888888)",
+        "gl.glCompileShader(777777)",
+        "gl.glLinkProgram(777777)",
+        "gl.glUseProgramObject(777777)",
+        "gl.glValidateProgram(777777)",
+        "gl.glShaderSource(777777, 'x')",
+        "gl.glDeleteObject(777777)",
         "n = gl.glGetObjectParameter(777777, gl.GL_OBJECT_TYPE)",
-        "n = gl.glGetUniformLocation(777777, 'u')", "n = gl.glGetAttribLocation(777777, 'a')",
+        "n = gl.glGetUniformLocation(777777, 'u')",
+        "n = gl.glGetAttribLocation(777777, 'a')",
         "n = gl.glCreateShaderObject(12345)",
     };
     for (const char* code : calls) {
@@ -238,7 +246,8 @@ TEST_F(GLExtUniforms, TypeDrivenSetterReachesEveryKind) {
         {"gl.glUniform('v4', 1, 2, 3, 4)", "v4", {1, 2, 3, 4}},
         {"gl.glUniform('m2', {1, 2, 3, 4})", "m2", {1, 2, 3, 4}},
         {"gl.glUniform('m3', {1, 2, 3, 4, 5, 6, 7, 8, 9})", "m3", {1, 2, 3, 4, 5, 6, 7, 8, 9}},
-        {"t = {} for i = 1, 16 do t[i] = i / 2 end gl.glUniform('m4', t)", "m4",
+        {"t = {} for i = 1, 16 do t[i] = i / 2 end gl.glUniform('m4', t)",
+         "m4",
          {0.5f, 1, 1.5f, 2, 2.5f, 3, 3.5f, 4, 4.5f, 5, 5.5f, 6, 6.5f, 7, 7.5f, 8}},
         // A float array of three takes the table whole.
         {"gl.glUniform('fa', {1, 2, 3})", "fa[2]", {3}},
@@ -335,7 +344,9 @@ TEST_F(GLExtUniforms, ShapeDrivenSetters) {
 // Wrong sizes and counts: the documented console lines and errors, and the uniform
 // keeps its value.
 TEST_F(GLExtUniforms, BadInputGivesTheReports) {
-    ASSERT_EQ(run("gl.glUniform('v3', {1, 2, 3}); gl.glUniform('i1', 5); gl.glUniform('m2', {1, 2, 3, 4})"), "");
+    ASSERT_EQ(
+        run("gl.glUniform('v3', {1, 2, 3}); gl.glUniform('i1', 5); gl.glUniform('m2', {1, 2, 3, 4})"),
+        "");
     struct Case {
         const char* code;
         const char* console;
@@ -349,9 +360,11 @@ TEST_F(GLExtUniforms, BadInputGivesTheReports) {
         {"gl.glUniform('v3', {})", "glUniformf table parameter got an unknown size 0\n"},
         {"gl.glUniform('i1', {1, 2, 3, 4, 5})", "glUniform table parameter got an unknown size 5\n"},
         {"gl.glUniform('m2', {1, 2, 3})", "glUniformMatrix table parameter got an unknown size 3\n"},
-        {"gl.glUniformf('v3', {1, 2, 3, 4, 5, 6})", "glUniformf table parameter got an unknown size 6\n"},
+        {"gl.glUniformf('v3', {1, 2, 3, 4, 5, 6})",
+         "glUniformf table parameter got an unknown size 6\n"},
         {"gl.glUniformi('i1', {1, 2, 3, 4, 5})", "glUniformi table parameter got an unknown size 5\n"},
-        {"gl.glUniformMatrix('m2', {1, 2, 3})", "glUniformMatrix table parameter got an unknown size 3\n"},
+        {"gl.glUniformMatrix('m2', {1, 2, 3})",
+         "glUniformMatrix table parameter got an unknown size 3\n"},
         // Unknown uniforms, no program, and a type glUniform does not set: nothing.
         {"gl.glUniform('nosuch', 1, 2, 3)", ""},
         {"gl.glUniform('nosuch')", ""},
@@ -449,7 +462,8 @@ TEST_F(GLExtShaders, VertexAttribByIndexAndByName) {
         gl.glBegin(gl.GL_QUADS)
         gl.glVertex(-1, -1) gl.glVertex(1, -1) gl.glVertex(1, 1) gl.glVertex(-1, 1)
         gl.glEnd()
-    )"), "");
+    )"),
+              "");
     EXPECT_EQ(centre(), (std::vector<unsigned char>{0, 51, 255, 255}));
     EXPECT_EQ(zt::takeGLError(), static_cast<GLenum>(GL_NO_ERROR));
     GLint tint = glGetAttribLocationARB(globalName("p"), "tint");

@@ -27,18 +27,13 @@ struct TestLoader : ImageLoader {
     enum Mode { Empty, Throwable, Other, Image1x1 } mode = Empty;
     int calls = 0;
     Image* load(const char*, const char* extension) override {
-        if (strcasecmp(extension, "zzz") != 0)
-            return nullptr;
+        if (strcasecmp(extension, "zzz") != 0) return nullptr;
         ++calls;
         switch (mode) {
-        case Empty:
-            return new Image;
-        case Throwable:
-            throw Exception() << "bad file";
-        case Other:
-            throw std::runtime_error("not ours");
-        case Image1x1:
-            break;
+        case Empty: return new Image;
+        case Throwable: throw Exception() << "bad file";
+        case Other: throw std::runtime_error("not ours");
+        case Image1x1: break;
         }
         Image* img = new Image;
         img->width = img->height = 1;

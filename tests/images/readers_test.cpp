@@ -65,37 +65,105 @@ void expectPixels(const Image* img, const Expected& e, const std::string& what) 
 }
 
 const char* const readable[] = {
-    "png_rgb.png", "png_rgb_interlaced.png", "png_rgba.png", "png_grey.png",
-    "png_greyalpha.png", "png_grey2.png", "png_grey_trns.png", "png_rgb_trns.png", "png_rgb16.png",
-    "png_palette.png", "png_palette4.png", "png_palette_trns.png",
-    "tga_rgb_bottom.tga", "tga_rgb_top.tga", "tga_rgb_idmap.tga", "tga_rgba.tga",
-    "tga_grey.tga", "tga_mapped24.tga", "tga_mapped32.tga",
-    "bmp_w1.bmp", "bmp_w4.bmp", "bmp_w5.bmp", "bmp_topdown.bmp", "bmp_offset.bmp",
-    "ppm_comment.ppm", "ppm_nocomment.ppm", "ppm_oneline.ppm", "ppm_noeol.ppm",
-    "ppm_onevalue.ppm", "ppm_longlines.ppm", "ppm_crlf.ppm", "ppm_comments.ppm",
-    "ppm_wrap.ppm", "ppm_short.ppm",
-    "tiff_rgb.tif", "tiff_grey.tiff", "tiff_rgba.tif", "tiff_rgb_planar.tif", "tiff_rgb16.tif",
-    "tiff_rgb_lzw.tif", "png_alpha.png", "tiff_unassoc.tif", "tiff_unassoc_tiled.tif",
-    "tiff_unassoc16.tif", "tiff_unassoc_planar.tif", "tiff_assoc.tif", "tiff_assoc16.tif",
-    "tiff_assoc_planar.tif", "tiff_grey_unassoc.tif", "tiff_grey_assoc.tif",
-    "jpeg_rgb.jpg", "jpeg_grey.jpeg", "jpeg_progressive.jpg", "jpeg_truncated.jpg",
+    "png_rgb.png",
+    "png_rgb_interlaced.png",
+    "png_rgba.png",
+    "png_grey.png",
+    "png_greyalpha.png",
+    "png_grey2.png",
+    "png_grey_trns.png",
+    "png_rgb_trns.png",
+    "png_rgb16.png",
+    "png_palette.png",
+    "png_palette4.png",
+    "png_palette_trns.png",
+    "tga_rgb_bottom.tga",
+    "tga_rgb_top.tga",
+    "tga_rgb_idmap.tga",
+    "tga_rgba.tga",
+    "tga_grey.tga",
+    "tga_mapped24.tga",
+    "tga_mapped32.tga",
+    "bmp_w1.bmp",
+    "bmp_w4.bmp",
+    "bmp_w5.bmp",
+    "bmp_topdown.bmp",
+    "bmp_offset.bmp",
+    "ppm_comment.ppm",
+    "ppm_nocomment.ppm",
+    "ppm_oneline.ppm",
+    "ppm_noeol.ppm",
+    "ppm_onevalue.ppm",
+    "ppm_longlines.ppm",
+    "ppm_crlf.ppm",
+    "ppm_comments.ppm",
+    "ppm_wrap.ppm",
+    "ppm_short.ppm",
+    "tiff_rgb.tif",
+    "tiff_grey.tiff",
+    "tiff_rgba.tif",
+    "tiff_rgb_planar.tif",
+    "tiff_rgb16.tif",
+    "tiff_rgb_lzw.tif",
+    "png_alpha.png",
+    "tiff_unassoc.tif",
+    "tiff_unassoc_tiled.tif",
+    "tiff_unassoc16.tif",
+    "tiff_unassoc_planar.tif",
+    "tiff_assoc.tif",
+    "tiff_assoc16.tif",
+    "tiff_assoc_planar.tif",
+    "tiff_grey_unassoc.tif",
+    "tiff_grey_assoc.tif",
+    "jpeg_rgb.jpg",
+    "jpeg_grey.jpeg",
+    "jpeg_progressive.jpg",
+    "jpeg_truncated.jpg",
     "jpeg_comment.jpg",
 };
 
 const char* const refused[] = {
-    "png_truncated.png", "png_huge.png", "png_badcrc.png",
-    "tga_mapped_badindex.tga", "tga_mapped16.tga", "tga_mapped_nomap.tga", "tga_rle.tga",
-    "tga_16bit.tga", "tga_truncated.tga", "tga_short_header.tga", "tga_huge.tga",
+    "png_truncated.png",
+    "png_huge.png",
+    "png_badcrc.png",
+    "tga_mapped_badindex.tga",
+    "tga_mapped16.tga",
+    "tga_mapped_nomap.tga",
+    "tga_rle.tga",
+    "tga_16bit.tga",
+    "tga_truncated.tga",
+    "tga_short_header.tga",
+    "tga_huge.tga",
     "tga_map_truncated.tga",
-    "bmp_8bit.bmp", "bmp_rle.bmp", "bmp_planes.bmp", "bmp_badsig.bmp", "bmp_short.bmp",
-    "bmp_truncated.bmp", "bmp_nopad.bmp", "bmp_bigoffset.bmp", "bmp_wide.bmp", "bmp_zero.bmp",
-    "bmp_huge.bmp", "bmp_overflow.bmp", "bmp_negwidth.bmp", "bmp_minheight.bmp",
-    "ppm_p6.ppm", "ppm_zero.ppm", "ppm_negative.ppm", "ppm_huge.ppm", "ppm_overflow.ppm",
-    "ppm_noheight.ppm", "ppm_empty.ppm",
-    "tiff_truncated.tif", "tiff_garbage.tif",
-    "jpeg_header_only.jpg", "jpeg_garbage.jpg", "jpeg_huge.jpg",
+    "bmp_8bit.bmp",
+    "bmp_rle.bmp",
+    "bmp_planes.bmp",
+    "bmp_badsig.bmp",
+    "bmp_short.bmp",
+    "bmp_truncated.bmp",
+    "bmp_nopad.bmp",
+    "bmp_bigoffset.bmp",
+    "bmp_wide.bmp",
+    "bmp_zero.bmp",
+    "bmp_huge.bmp",
+    "bmp_overflow.bmp",
+    "bmp_negwidth.bmp",
+    "bmp_minheight.bmp",
+    "ppm_p6.ppm",
+    "ppm_zero.ppm",
+    "ppm_negative.ppm",
+    "ppm_huge.ppm",
+    "ppm_overflow.ppm",
+    "ppm_noheight.ppm",
+    "ppm_empty.ppm",
+    "tiff_truncated.tif",
+    "tiff_garbage.tif",
+    "jpeg_header_only.jpg",
+    "jpeg_garbage.jpg",
+    "jpeg_huge.jpg",
     // found by fuzzing
-    "found/jpeg_multiscan_65284x23856.jpg", "found/tiff_strip_10gb.tif",
+    "found/jpeg_multiscan_65284x23856.jpg",
+    "found/tiff_strip_10gb.tif",
 };
 
 class Readable : public testing::TestWithParam<const char*> {};
@@ -113,10 +181,12 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, Refused, testing::ValuesIn(refused));
 
 // Pictures stored two ways must decode alike.
 TEST(Readers, SamePictureSameImage) {
-    const std::pair<const char*, const char*> pairs[] = {
-        {"png_rgb.png", "png_rgb_interlaced.png"}, {"png_palette.png", "png_palette4.png"},
-        {"tga_rgb_bottom.tga", "tga_rgb_top.tga"}, {"ppm_comment.ppm", "ppm_longlines.ppm"},
-        {"ppm_nocomment.ppm", "ppm_noeol.ppm"}, {"png_rgb.png", "png_rgb16.png"}};
+    const std::pair<const char*, const char*> pairs[] = {{"png_rgb.png", "png_rgb_interlaced.png"},
+                                                         {"png_palette.png", "png_palette4.png"},
+                                                         {"tga_rgb_bottom.tga", "tga_rgb_top.tga"},
+                                                         {"ppm_comment.ppm", "ppm_longlines.ppm"},
+                                                         {"ppm_nocomment.ppm", "ppm_noeol.ppm"},
+                                                         {"png_rgb.png", "png_rgb16.png"}};
     for (auto& p : pairs) {
         auto a = load(zt::dataPath(std::string("images/") + p.first));
         auto b = load(zt::dataPath(std::string("images/") + p.second));
@@ -134,15 +204,14 @@ TEST(Readers, SamePictureSameImage) {
 // division back may be one step off.
 TEST(Readers, TiffAlphaIsStraightAsInPng) {
     const std::pair<const char*, int> tiffs[] = {
-        {"tiff_unassoc.tif", 0}, {"tiff_unassoc_tiled.tif", 0}, {"tiff_unassoc16.tif", 1},
-        {"tiff_unassoc_planar.tif", 1}, {"tiff_assoc.tif", 1}, {"tiff_assoc16.tif", 1},
+        {"tiff_unassoc.tif", 0},        {"tiff_unassoc_tiled.tif", 0}, {"tiff_unassoc16.tif", 1},
+        {"tiff_unassoc_planar.tif", 1}, {"tiff_assoc.tif", 1},         {"tiff_assoc16.tif", 1},
         {"tiff_assoc_planar.tif", 1}};
     auto png = load(zt::dataPath("images/png_alpha.png"));
     ASSERT_TRUE(png && png->bitsPerPixel == 32);
     const size_t bytes = size_t(png->width) * png->height * 4;
     size_t partial = 0;
-    for (size_t i = 3; i < bytes; i += 4)
-        partial += png->data[i] != 0 && png->data[i] != 255;
+    for (size_t i = 3; i < bytes; i += 4) partial += png->data[i] != 0 && png->data[i] != 255;
     ASSERT_GE(partial, bytes / 8) << "the picture has partial alpha throughout";
     for (auto& [name, slack] : tiffs) {
         auto tif = load(zt::dataPath(std::string("images/") + name));
@@ -166,17 +235,14 @@ TEST(Readers, TiffAlphaIsStraightAsInPng) {
 std::string libtiffRgb(const std::string& path, uint32_t& w, uint32_t& h) {
     TIFF* tif = TIFFOpen(path.c_str(), "r");
     EXPECT_TRUE(tif) << path;
-    if (!tif)
-        return "";
+    if (!tif) return "";
     TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
     TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
     std::vector<uint32_t> raster(size_t(w) * h);
-    EXPECT_TRUE(TIFFReadRGBAImageOriented(tif, w, h, raster.data(), ORIENTATION_TOPLEFT, 0))
-        << path;
+    EXPECT_TRUE(TIFFReadRGBAImageOriented(tif, w, h, raster.data(), ORIENTATION_TOPLEFT, 0)) << path;
     TIFFClose(tif);
     std::string rgb;
-    for (uint32_t p : raster)
-        rgb += {char(TIFFGetR(p)), char(TIFFGetG(p)), char(TIFFGetB(p))};
+    for (uint32_t p : raster) rgb += {char(TIFFGetR(p)), char(TIFFGetG(p)), char(TIFFGetB(p))};
     return rgb;
 }
 
@@ -232,8 +298,10 @@ std::string copyToWork(const std::string& fixture, const std::string& as) {
 TEST(Readers, ExtensionPicksTheReader) {
     expectPixels(load(copyToWork("jpeg_rgb.jpg", "photo.JPG")).get(), expected("jpeg_rgb.jpg"),
                  "photo.JPG");
-    expectPixels(load(copyToWork("png_rgb.png", "a.b.png")).get(), expected("png_rgb.png"), "a.b.png");
-    expectPixels(load(copyToWork("tiff_rgb.tif", "x.TiFf")).get(), expected("tiff_rgb.tif"), "x.TiFf");
+    expectPixels(load(copyToWork("png_rgb.png", "a.b.png")).get(), expected("png_rgb.png"),
+                 "a.b.png");
+    expectPixels(load(copyToWork("tiff_rgb.tif", "x.TiFf")).get(), expected("tiff_rgb.tif"),
+                 "x.TiFf");
     // The PNG reader claims x.png and fails; no other reader claims it.
     EXPECT_EQ(load(copyToWork("jpeg_rgb.jpg", "x.png")), nullptr);
     EXPECT_EQ(load(copyToWork("png_rgb.png", "image")), nullptr);
@@ -246,7 +314,7 @@ TEST(Readers, ExtensionPicksTheReader) {
 // (a FIFO would block an ordinary open, a directory seeks to nonsense).
 TEST(Readers, NoFileNoImageAndNoWait) {
     ImageLoader* const readers[] = {&imageLoadJPEG, &imageLoadTIFF, &imageLoadPNG,
-                                    &imageLoadTGA, &imageLoadPPM, &imageLoadBMP};
+                                    &imageLoadTGA,  &imageLoadPPM,  &imageLoadBMP};
     const char* const exts[] = {"jpg", "tif", "png", "tga", "ppm", "bmp"};
     for (int i = 0; i < 6; ++i) {
         const std::string base = zt::workDir() + "/special." + exts[i];
@@ -293,8 +361,7 @@ std::string cmykJpeg() {
     jpeg_set_defaults(&c);
     jpeg_start_compress(&c, TRUE);
     unsigned char row[32];
-    for (int i = 0; i < 32; ++i)
-        row[i] = static_cast<unsigned char>(i * 8);
+    for (int i = 0; i < 32; ++i) row[i] = static_cast<unsigned char>(i * 8);
     while (c.next_scanline < c.image_height) {
         JSAMPROW r = row;
         jpeg_write_scanlines(&c, &r, 1);

@@ -46,8 +46,8 @@ TEST(VolumeRead, EachFixtureGivesItsStatusAndSizes) {
         EXPECT_EQ(v.have, c.have);
         EXPECT_EQ(v.voxels != nullptr, c.status == VolumeStatus::ok);
         if (c.status == VolumeStatus::tooLarge) {
-            const unsigned __int128 want = (unsigned __int128)uint64_t(c.width) *
-                                           uint64_t(c.height) * uint64_t(c.depth) * 4;
+            const unsigned __int128 want =
+                (unsigned __int128)uint64_t(c.width) * uint64_t(c.height) * uint64_t(c.depth) * 4;
             EXPECT_TRUE(v.bytes == want);
         }
         std::free(v.voxels);
@@ -73,7 +73,8 @@ std::vector<unsigned char> glRows(int width, int height) {
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             for (int c = 0; c < 3; ++c)
-                rows[size_t(y * row + x * 3 + c)] = static_cast<unsigned char>(16 * y + 4 * x + c + 1);
+                rows[size_t(y * row + x * 3 + c)] =
+                    static_cast<unsigned char>(16 * y + 4 * x + c + 1);
     return rows;
 }
 
@@ -96,7 +97,8 @@ TEST(BmpWrite, WrittenFilesReadBackForEveryRowPadding) {
             for (int y = 0; y < height; ++y) {
                 // The reader hands the top row first; the file's first row is the bottom one.
                 const unsigned char* got = img->data + size_t(height - 1 - y) * size_t(width) * 3;
-                EXPECT_EQ(std::memcmp(got, want.data() + y * row, size_t(width) * 3), 0) << "row " << y;
+                EXPECT_EQ(std::memcmp(got, want.data() + y * row, size_t(width) * 3), 0)
+                    << "row " << y;
             }
         }
     }

@@ -48,21 +48,22 @@ TEST_F(LuaMenuTest, VisibleWithExplicitNilHides) {
 }
 
 TEST_F(LuaMenuTest, ColoursReadAsBytesAndSetAsFractions) {
-    EXPECT_EQ(run("local w = menu.new{class = 'Object'}\n"
-                  "local r, g, b, a = w:backgroundColor() assert(r == 0 and g == 0 and b == 0 and a == 255)\n"
-                  "w:backgroundColor{1, 0.5, 0, 1}\n"
-                  "r, g, b, a = w:backgroundColor() assert(r == 255 and g == 127 and b == 0 and a == 255)\n"
-                  "w:backgroundColor(w:backgroundColor())\n"
-                  "r, g, b, a = w:backgroundColor() assert(r == 1 and g == 129 and b == 0 and a == 1, r..' '..g..' '..a)\n"
-                  "w:fontColor{1, 0.5}\n"
-                  "r, g, b, a = w:fontColor() assert(r == 255 and g == 127 and b == 0 and a == 0)\n"
-                  "w:borderColor(0, 0, 1, -1)\n"
-                  "r, g, b, a = w:borderColor() assert(r == 0 and g == 0 and b == 255 and a == 1)\n"
-                  "w:borderColor(1, 1, 1) r = w:borderColor() assert(r == 0)\n"
-                  "w:borderColor('x')\n"
-                  "r, g, b, a = w:borderColor() assert(r == 0 and g == 0 and b == 0 and a == 255)\n"
-                  "w:fontColor(0/0, 1e300, 1, 1) r, g = w:fontColor() assert(r == 0 and g == 0)\n"),
-              "");
+    EXPECT_EQ(
+        run("local w = menu.new{class = 'Object'}\n"
+            "local r, g, b, a = w:backgroundColor() assert(r == 0 and g == 0 and b == 0 and a == 255)\n"
+            "w:backgroundColor{1, 0.5, 0, 1}\n"
+            "r, g, b, a = w:backgroundColor() assert(r == 255 and g == 127 and b == 0 and a == 255)\n"
+            "w:backgroundColor(w:backgroundColor())\n"
+            "r, g, b, a = w:backgroundColor() assert(r == 1 and g == 129 and b == 0 and a == 1, r..' '..g..' '..a)\n"
+            "w:fontColor{1, 0.5}\n"
+            "r, g, b, a = w:fontColor() assert(r == 255 and g == 127 and b == 0 and a == 0)\n"
+            "w:borderColor(0, 0, 1, -1)\n"
+            "r, g, b, a = w:borderColor() assert(r == 0 and g == 0 and b == 255 and a == 1)\n"
+            "w:borderColor(1, 1, 1) r = w:borderColor() assert(r == 0)\n"
+            "w:borderColor('x')\n"
+            "r, g, b, a = w:borderColor() assert(r == 0 and g == 0 and b == 0 and a == 255)\n"
+            "w:fontColor(0/0, 1e300, 1, 1) r, g = w:fontColor() assert(r == 0 and g == 0)\n"),
+        "");
     EXPECT_EQ(consoleSince(), "luaReadVec didnt get a table\n");
 }
 
@@ -102,16 +103,18 @@ TEST_F(LuaMenuTest, AFailingConstructorMethodIsReportedAndTheOthersStillRun) {
 }
 
 TEST_F(LuaMenuTest, NewRefusesCoroutines) {
-    EXPECT_EQ(run("local ok, err = coroutine.resume(coroutine.create(function() return menu.new() end))\n"
-                  "assert(not ok) assert(err:match(':1: you cannot create menus from within coroutine threads$'), err)\n"),
-              "");
+    EXPECT_EQ(
+        run("local ok, err = coroutine.resume(coroutine.create(function() return menu.new() end))\n"
+            "assert(not ok) assert(err:match(':1: you cannot create menus from within coroutine threads$'), err)\n"),
+        "");
     // A script's own coroutine.running does not change what the interpreter knows.
-    EXPECT_EQ(run("local running = coroutine.running\n"
-                  "coroutine.running = function() return nil end\n"
-                  "local ok, err = coroutine.resume(coroutine.create(function() return menu.new() end))\n"
-                  "coroutine.running = running\n"
-                  "assert(not ok) assert(err:match(':3: you cannot create menus from within coroutine threads$'), err)\n"),
-              "");
+    EXPECT_EQ(
+        run("local running = coroutine.running\n"
+            "coroutine.running = function() return nil end\n"
+            "local ok, err = coroutine.resume(coroutine.create(function() return menu.new() end))\n"
+            "coroutine.running = running\n"
+            "assert(not ok) assert(err:match(':3: you cannot create menus from within coroutine threads$'), err)\n"),
+        "");
 }
 
 TEST_F(LuaMenuTest, NewWithoutRootIsAnError) {
@@ -150,24 +153,25 @@ TEST_F(LuaMenuTest, ScrollbarFunctions) {
 }
 
 TEST_F(LuaMenuTest, ChildNumChildsAndParent) {
-    EXPECT_EQ(run("local p = menu.new{class = 'Object'}\n"
-                  "local a, b, c = menu.new{class = 'Object'}, menu.new{class = 'Object'}, menu.new{class = 'Object'}\n"
-                  "assert(p:numChilds() == 0)\n"
-                  "assert(select('#', p:addChild(a)) == 0) p:addChild(b)\n"
-                  "assert(select('#', c:parent(p)) == 1)\n"
-                  "assert(p:numChilds() == 3 and p:child(1) == a and p:child(2) == b and p:child(3) == c)\n"
-                  "assert(p:child('2') == b and p:child('x') == a and p:child({}) == a)\n"
-                  "for _, i in ipairs{0, -1, 4} do assert(select('#', p:child(i)) == 0, i) end\n"
-                  "assert(a:parent() == p and select('#', menu.root():parent()) == 0)\n"
-                  "local q = menu.new{class = 'Object'}\n"
-                  "assert(a:parent(q) == p and q:child(1) == a and p:numChilds() == 2)\n"
-                  "assert(p:child(1) == b)\n"
-                  "local dead = menu.new{class = 'Object'} dead:delete()\n"
-                  "local r1, r2 = p:addChild(dead) assert(r1 == nil and r2 == 'menu.addChild got a nil child')\n"
-                  "r1, r2 = p:parent(dead) assert(r1 == nil and r2 == 'menu.parent got a nil parent')\n"
-                  "r1, r2 = p:addChild({}) assert(r2 == 'menu.addChild got a nil child')\n"
-                  "assert(p:parent() == menu.root())\n"),
-              "");
+    EXPECT_EQ(
+        run("local p = menu.new{class = 'Object'}\n"
+            "local a, b, c = menu.new{class = 'Object'}, menu.new{class = 'Object'}, menu.new{class = 'Object'}\n"
+            "assert(p:numChilds() == 0)\n"
+            "assert(select('#', p:addChild(a)) == 0) p:addChild(b)\n"
+            "assert(select('#', c:parent(p)) == 1)\n"
+            "assert(p:numChilds() == 3 and p:child(1) == a and p:child(2) == b and p:child(3) == c)\n"
+            "assert(p:child('2') == b and p:child('x') == a and p:child({}) == a)\n"
+            "for _, i in ipairs{0, -1, 4} do assert(select('#', p:child(i)) == 0, i) end\n"
+            "assert(a:parent() == p and select('#', menu.root():parent()) == 0)\n"
+            "local q = menu.new{class = 'Object'}\n"
+            "assert(a:parent(q) == p and q:child(1) == a and p:numChilds() == 2)\n"
+            "assert(p:child(1) == b)\n"
+            "local dead = menu.new{class = 'Object'} dead:delete()\n"
+            "local r1, r2 = p:addChild(dead) assert(r1 == nil and r2 == 'menu.addChild got a nil child')\n"
+            "r1, r2 = p:parent(dead) assert(r1 == nil and r2 == 'menu.parent got a nil parent')\n"
+            "r1, r2 = p:addChild({}) assert(r2 == 'menu.addChild got a nil child')\n"
+            "assert(p:parent() == menu.root())\n"),
+        "");
 }
 
 // A loop over all the children from Lua steps once a child, in either direction: the link
@@ -193,10 +197,12 @@ TEST_F(LuaMenuTest, ALoopOverTheChildrenStepsOnceAChild) {
             const char* name;
             const char* code;
         } loops[] = {
-            {"forwards", "local last for i = 1, p:numChilds() do local c = p:child(i) "
-                         "assert(c and c ~= last) last = c end"},
-            {"backwards", "local last for i = p:numChilds(), 1, -1 do local c = p:child(i) "
-                          "assert(c and c ~= last) last = c end"},
+            {"forwards",
+             "local last for i = 1, p:numChilds() do local c = p:child(i) "
+             "assert(c and c ~= last) last = c end"},
+            {"backwards",
+             "local last for i = p:numChilds(), 1, -1 do local c = p:child(i) "
+             "assert(c and c ~= last) last = c end"},
         };
         for (const Loop& l : loops) {
             zt::AccessCount reads(link);
@@ -204,7 +210,8 @@ TEST_F(LuaMenuTest, ALoopOverTheChildrenStepsOnceAChild) {
             ASSERT_EQ(run(l.code), "") << l.name;
             EXPECT_LE(reads.count(), 2) << n << " children, " << l.name;
         }
-        EXPECT_EQ(run("assert(p:child(1) == menu.root():child(menu.root():numChilds()):child(1))"), "");
+        EXPECT_EQ(run("assert(p:child(1) == menu.root():child(menu.root():numChilds()):child(1))"),
+                  "");
         ASSERT_EQ(run("p = nil"), "");
         p->unlinkFromParent();
     }
@@ -225,10 +232,14 @@ TEST_F(LuaMenuTest, AMoveThatWouldMakeACycleIsRefusedAndTold) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.call);
         ::testing::internal::CaptureStderr();
-        EXPECT_EQ(run(std::string("local n = select('#', ") + c.call + ")\n"
-                      "local r1, r2 = " + c.call + "\n"
+        EXPECT_EQ(run(std::string("local n = select('#', ") + c.call +
+                      ")\n"
+                      "local r1, r2 = " +
+                      c.call +
+                      "\n"
                       "assert(n == 2 and r1 == nil, tostring(n))\n"
-                      "assert(r2 == '" + c.message + "', r2)"),
+                      "assert(r2 == '" +
+                      c.message + "', r2)"),
                   "");
         EXPECT_EQ(::testing::internal::GetCapturedStderr(), line + line);
         // Nothing changed.
@@ -259,15 +270,33 @@ TEST_F(LuaMenuTest, SysSizeIsTheRootsSize) {
 }
 
 TEST_F(LuaMenuTest, AfterDeleteEveryFunctionReturnsNothing) {
-    const char* calls[] = {"pos()", "pos(1, 2)", "size()", "scale()", "text('x')", "fontSize()",
-                           "backgroundColor()", "fontColor(1, 1, 1, 1)", "borderColor()",
-                           "allowFocus()", "open()", "addChild(menu.root())", "child(1)",
-                           "numChilds()", "parent()", "texture()", "visible()",
-                           "topmostPriority()", "useNinePatch()", "ninePatchUVBorder()",
-                           "ninePatchBorder()", "occludesInput()", "delete()"};
-    ASSERT_EQ(run("w = menu.new{class = 'Object'} r = menu.root() n = r:numChilds()\n"
-                  "w:delete() assert(r:numChilds() == n - 1) assert(w._ptr ~= nil and type(w._ptr) == 'userdata')"),
-              "");
+    const char* calls[] = {"pos()",
+                           "pos(1, 2)",
+                           "size()",
+                           "scale()",
+                           "text('x')",
+                           "fontSize()",
+                           "backgroundColor()",
+                           "fontColor(1, 1, 1, 1)",
+                           "borderColor()",
+                           "allowFocus()",
+                           "open()",
+                           "addChild(menu.root())",
+                           "child(1)",
+                           "numChilds()",
+                           "parent()",
+                           "texture()",
+                           "visible()",
+                           "topmostPriority()",
+                           "useNinePatch()",
+                           "ninePatchUVBorder()",
+                           "ninePatchBorder()",
+                           "occludesInput()",
+                           "delete()"};
+    ASSERT_EQ(
+        run("w = menu.new{class = 'Object'} r = menu.root() n = r:numChilds()\n"
+            "w:delete() assert(r:numChilds() == n - 1) assert(w._ptr ~= nil and type(w._ptr) == 'userdata')"),
+        "");
     for (const char* c : calls) {
         SCOPED_TRACE(c);
         EXPECT_EQ(run(std::string("assert(select('#', w:") + c + ") == 0)"), "");
@@ -320,7 +349,8 @@ TEST_F(LuaMenuTest, ArgumentErrors) {
         {"menu.visible(1)", "PF_menu_visible expected a menu object"},
         {"menu.text()", "usage: [current_value = ] PF_menu_text(who [, new_value])\n"},
         {"menu.backgroundColor('x')", "PF_menu_backgroundColor expected a menu object"},
-        {"menu.ninePatchBorder()", "usage: [current_value = ] PF_menu_ninePatchBorder(who [, new_value])\n"},
+        {"menu.ninePatchBorder()",
+         "usage: [current_value = ] PF_menu_ninePatchBorder(who [, new_value])\n"},
         {"menu.pos()", "PF_menu_pos expected a menu object"},
         {"menu.size(3, 4)", "PF_menu_size expected a menu object"},
         {"menu.fontSize(nil)", "PF_menu_fontSize expected a menu object"},
@@ -341,8 +371,10 @@ TEST_F(LuaMenuTest, ArgumentErrors) {
         {"menu.new():parent(nil)", "PF_menu_parent expected a menu object"},
         {"local s = menu.new{class = 'HorzScrollbar'} s.sliderPos()",
          "usage: [current_value = ] PF_scrollbar_sliderPos(who [, new_value])\n"},
-        {"local s = menu.new{class = 'HorzScrollbar'} s.range(1)", "PF_scrollbar_range expected a menu object"},
-        {"local s = menu.new{class = 'HorzScrollbar'} s.length(1)", "PF_scrollbar_length expected a menu object"},
+        {"local s = menu.new{class = 'HorzScrollbar'} s.range(1)",
+         "PF_scrollbar_range expected a menu object"},
+        {"local s = menu.new{class = 'HorzScrollbar'} s.length(1)",
+         "PF_scrollbar_length expected a menu object"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
@@ -360,7 +392,8 @@ TEST_F(LuaMenuTest, AConstructorValueTooLongToUnpackIsReported) {
     for (int n : {7990, 100000}) {
         SCOPED_TRACE(n);
         con.text[0] = '\0';
-        EXPECT_EQ(run("local big = {} for i = 1, " + std::to_string(n) + " do big[i] = 1 end\n"
+        EXPECT_EQ(run("local big = {} for i = 1, " + std::to_string(n) +
+                      " do big[i] = 1 end\n"
                       "local w = menu.new{class = 'Object', pos = big}\n"
                       "local x, y = w:pos() assert(x == 0 and y == 0)\n"),
                   "");

@@ -36,10 +36,17 @@ TEST_F(LuaMenuTest, MouseFlagsAreRegroupedByButton) {
     using namespace qiv;
     struct Case {
         unsigned int mask, flags;
-    } cases[] = {{MOUSE_LEFT_PRESSED, 1},    {MOUSE_LEFT_HELD, 2},      {MOUSE_LEFT_RELEASED, 4},
-                 {MOUSE_RIGHT_PRESSED, 8},   {MOUSE_RIGHT_HELD, 16},    {MOUSE_RIGHT_RELEASED, 32},
-                 {MOUSE_MIDDLE_PRESSED, 64}, {MOUSE_MIDDLE_HELD, 128},  {MOUSE_MIDDLE_RELEASED, 256},
-                 {0, 0},                     {MOUSE_ALL, 511},
+    } cases[] = {{MOUSE_LEFT_PRESSED, 1},
+                 {MOUSE_LEFT_HELD, 2},
+                 {MOUSE_LEFT_RELEASED, 4},
+                 {MOUSE_RIGHT_PRESSED, 8},
+                 {MOUSE_RIGHT_HELD, 16},
+                 {MOUSE_RIGHT_RELEASED, 32},
+                 {MOUSE_MIDDLE_PRESSED, 64},
+                 {MOUSE_MIDDLE_HELD, 128},
+                 {MOUSE_MIDDLE_RELEASED, 256},
+                 {0, 0},
+                 {MOUSE_ALL, 511},
                  {MOUSE_LEFT_HELD | MOUSE_RIGHT_PRESSED, 2 | 8}};
     for (const Case& c : cases) EXPECT_EQ(luaMenuMouseFlags(c.mask), c.flags) << c.mask;
 }
@@ -56,7 +63,9 @@ TEST_F(LuaMenuTest, AWidgetWithoutHooksTakesNoEvents) {
 }
 
 TEST_F(LuaMenuTest, ClickFramesGiveTheirFlagsAndPoint) {
-    ASSERT_EQ(run(std::string(recorder) + "w.preMouseEvent = rec('pre', 0) w.mouseEvent = rec('m', 0)"), "");
+    ASSERT_EQ(run(std::string(recorder) +
+                  "w.preMouseEvent = rec('pre', 0) w.mouseEvent = rec('m', 0)"),
+              "");
     pointAt(10, 20);
     inputFrame();
     EXPECT_EQ(logOf(L), "pre(0,10,20) m(0,10,20)");
@@ -73,7 +82,8 @@ TEST_F(LuaMenuTest, ClickFramesGiveTheirFlagsAndPoint) {
     inputFrame();
     setButton(1, false);
     inputFrame();
-    EXPECT_EQ(logOf(L), "pre(8,10,20) m(8,10,20) pre(16,10,20) m(16,10,20) pre(32,10,20) m(32,10,20)");
+    EXPECT_EQ(logOf(L),
+              "pre(8,10,20) m(8,10,20) pre(16,10,20) m(16,10,20) pre(32,10,20) m(32,10,20)");
     pointAt(200, 200);  // outside the widget
     inputFrame();
     EXPECT_EQ(logOf(L), "");
@@ -154,8 +164,9 @@ TEST_F(LuaMenuTest, FocusAndKeyHooks) {
 }
 
 TEST_F(LuaMenuTest, AHookInMenuServesWrappersWithoutTheirOwn) {
-    ASSERT_EQ(run(std::string(recorder) + "v = menu.new{pos = {0, 0}, size = {128, 128}, mouseEvent = function() return 0 end}\n"
-                                          "function menu.mouseEvent(self, f) log[#log + 1] = 'shared' return 1 end\n"),
+    ASSERT_EQ(run(std::string(recorder) +
+                  "v = menu.new{pos = {0, 0}, size = {128, 128}, mouseEvent = function() return 0 end}\n"
+                  "function menu.mouseEvent(self, f) log[#log + 1] = 'shared' return 1 end\n"),
               "");
     pointAt(10, 20);
     // v is on top and passes the event on; w has no hook of its own.
@@ -164,7 +175,9 @@ TEST_F(LuaMenuTest, AHookInMenuServesWrappersWithoutTheirOwn) {
 }
 
 TEST_F(LuaMenuTest, DeletedAndDetachedWidgetsFallBack) {
-    ASSERT_EQ(run(std::string(recorder) + "w.mouseEvent = rec('m', 1) w.preMouseEvent = rec('pre', 0)"), "");
+    ASSERT_EQ(run(std::string(recorder) +
+                  "w.mouseEvent = rec('m', 1) w.preMouseEvent = rec('pre', 0)"),
+              "");
     pointAt(10, 20);
     EXPECT_TRUE(inputFrame());
     EXPECT_EQ(logOf(L), "pre(0,10,20) m(0,10,20)");
@@ -176,7 +189,8 @@ TEST_F(LuaMenuTest, DeletedAndDetachedWidgetsFallBack) {
 
     // Dropping the state: the widget passes every event by (preMouseEvent 1) and calls no
     // Lua again.
-    ASSERT_EQ(run(std::string(recorder) + "w.mouseEvent = rec('m', 1) w.doKeyPress = rec('k', 1)"), "");
+    ASSERT_EQ(run(std::string(recorder) + "w.mouseEvent = rec('m', 1) w.doKeyPress = rec('k', 1)"),
+              "");
     int before = luaHolderCount();
     luaHoldersDropState(L);
     EXPECT_EQ(luaHolderCount(), before);
@@ -185,7 +199,8 @@ TEST_F(LuaMenuTest, DeletedAndDetachedWidgetsFallBack) {
 }
 
 TEST_F(LuaMenuTest, AHookMayDeleteItsOwnWidget) {
-    ASSERT_EQ(run(std::string(recorder) + "w.mouseEvent = function(self) self:delete() return 1 end"), "");
+    ASSERT_EQ(run(std::string(recorder) + "w.mouseEvent = function(self) self:delete() return 1 end"),
+              "");
     pointAt(10, 20);
     EXPECT_TRUE(inputFrame());
     EXPECT_FALSE(inputFrame());

@@ -72,10 +72,13 @@ void onSmallStack(size_t bytes, void (*f)()) {
     ASSERT_EQ(pthread_attr_init(&attr), 0);
     ASSERT_EQ(pthread_attr_setstacksize(&attr, bytes), 0);
     pthread_t thread;
-    ASSERT_EQ(pthread_create(&thread, &attr, [](void* arg) -> void* {
-                  reinterpret_cast<void (*)()>(arg)();
-                  return nullptr;
-              }, reinterpret_cast<void*>(f)),
+    ASSERT_EQ(pthread_create(
+                  &thread, &attr,
+                  [](void* arg) -> void* {
+                      reinterpret_cast<void (*)()>(arg)();
+                      return nullptr;
+                  },
+                  reinterpret_cast<void*>(f)),
               0);
     pthread_join(thread, nullptr);
     pthread_attr_destroy(&attr);
@@ -97,7 +100,8 @@ TEST_F(LuaMenuTest, KillDetachesTheWidgetsOfAChainDeeperThanTheCallStack) {
     ASSERT_NE(own, nullptr) << consoleSince();
     std::vector<LuaMenuObject*> chain;
     for (auto& c : qiv::menuSys->getRoot()->children) {
-        for (qiv::Object* o = c.get(); o; o = o->children.empty() ? nullptr : o->children.front().get())
+        for (qiv::Object* o = c.get(); o;
+             o = o->children.empty() ? nullptr : o->children.front().get())
             if (auto* w = dynamic_cast<LuaMenuObject*>(o)) chain.push_back(w);
     }
     ASSERT_EQ(chain.size(), 100000u);

@@ -20,7 +20,8 @@ qiv::Object* widgetOf(lua_State* L, const char* global) {
     lua_getfield(L, -1, "_ptr");
     void* ud = lua_touserdata(L, -1);
     qiv::Object* obj = nullptr;
-    if (ud && lua_type(L, -1) == LUA_TUSERDATA) obj = (*static_cast<gc::GlobalPointer<qiv::Object>**>(ud))->get();
+    if (ud && lua_type(L, -1) == LUA_TUSERDATA)
+        obj = (*static_cast<gc::GlobalPointer<qiv::Object>**>(ud))->get();
     lua_pop(L, 2);
     return obj;
 }
@@ -44,10 +45,11 @@ TEST_F(LuaMenuTest, FactoryClassesAndTheirMetatables) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cls);
         std::string code = std::string("w = menu.new{class = '") + c.cls + "'}\n";
-        code += c.scrollbar ? "local mt = getmetatable(w)\n"
-                              "assert(mt ~= menu and mt.super == menu and mt.__index == mt)\n"
-                              "assert(mt.sliderPos and mt.range and mt.length and mt.pos == menu.pos)\n"
-                            : "assert(getmetatable(w) == menu)\n";
+        code += c.scrollbar
+                    ? "local mt = getmetatable(w)\n"
+                      "assert(mt ~= menu and mt.super == menu and mt.__index == mt)\n"
+                      "assert(mt.sliderPos and mt.range and mt.length and mt.pos == menu.pos)\n"
+                    : "assert(getmetatable(w) == menu)\n";
         code += "assert(w.class == '" + std::string(c.cls) + "')\n";
         ASSERT_EQ(run(code), "");
         qiv::Object* obj = widgetOf(L, "w");

@@ -123,22 +123,14 @@ TEST_F(ObjectDraw, BackgroundTextAndBorder) {
         int x, y;
         Rgb want;
     } cases[] = {
-        {4, 4, green},    // "abc" on the first line
-        {20, 4, green},
-        {28, 4, red},     // the blank turned into a break is not drawn
-        {36, 4, red},
-        {4, 12, green},   // "defg" on the second line
-        {30, 12, green},
-        {34, 12, red},
-        {20, 17, red},    // below the text
-        {1, 10, green},   // inside the outline
-        {38, 10, red},
-        {20, 1, green},
-        {20, 18, red},
+        {4, 4, green},                       // "abc" on the first line
+        {20, 4, green},     {28, 4, red},    // the blank turned into a break is not drawn
+        {36, 4, red},       {4, 12, green},  // "defg" on the second line
+        {30, 12, green},    {34, 12, red},      {20, 17, red},  // below the text
+        {1, 10, green},                                         // inside the outline
+        {38, 10, red},      {20, 1, green},     {20, 18, red},
         {-2, 10, clearRgb},  // nothing further out
-        {41, 10, clearRgb},
-        {20, -2, clearRgb},
-        {20, 21, clearRgb},
+        {41, 10, clearRgb}, {20, -2, clearRgb}, {20, 21, clearRgb},
     };
     for (const auto& c : cases) EXPECT_EQ(at(c.x, c.y), c.want) << "at " << c.x << ", " << c.y;
 
@@ -229,9 +221,9 @@ TEST_F(ObjectDraw, NinePatchKeepsItsBordersAtTheirWidth) {
     const struct {
         int x, y, i, j;
     } cases[] = {
-        {2, 2, 0, 0},   {4, 2, 0, 0},   {5, 5, 1, 1},   {10, 7, 1, 1},  {19, 14, 1, 2},
-        {21, 6, 2, 1},  {30, 12, 2, 2}, {34, 14, 2, 2}, {35, 15, 3, 3}, {37, 17, 3, 3},
-        {2, 12, 0, 2},  {37, 2, 3, 0},  {10, 17, 1, 3}, {37, 8, 3, 1},  {0, 19, 0, 3},
+        {2, 2, 0, 0},  {4, 2, 0, 0},   {5, 5, 1, 1},   {10, 7, 1, 1},  {19, 14, 1, 2},
+        {21, 6, 2, 1}, {30, 12, 2, 2}, {34, 14, 2, 2}, {35, 15, 3, 3}, {37, 17, 3, 3},
+        {2, 12, 0, 2}, {37, 2, 3, 0},  {10, 17, 1, 3}, {37, 8, 3, 1},  {0, 19, 0, 3},
     };
     for (const auto& c : cases)
         EXPECT_EQ(at(c.x, c.y), texel(c.i, c.j)) << "at " << c.x << ", " << c.y;

@@ -80,12 +80,8 @@ TEST_F(ObjectTest, SizesAreNeverNegative) {
     const struct {
         v2 in, out;
     } cases[] = {
-        {v2(-1, 2), v2(0, 2)},
-        {v2(3, -4), v2(3, 0)},
-        {v2(-5, -6), v2(0, 0)},
-        {v2(nan, 1), v2(0, 1)},
-        {v2(1, -nan), v2(1, 0)},
-        {v2(0, 0), v2(0, 0)},
+        {v2(-1, 2), v2(0, 2)},  {v2(3, -4), v2(3, 0)},   {v2(-5, -6), v2(0, 0)},
+        {v2(nan, 1), v2(0, 1)}, {v2(1, -nan), v2(1, 0)}, {v2(0, 0), v2(0, 0)},
     };
     for (const auto& c : cases) {
         qiv::Object* o = kept(new qiv::Object(v2(0, 0), c.in));
@@ -245,16 +241,20 @@ TEST_F(ObjectTest, LookupsByPositionFollowEveryChangeOfTheList) {
         std::vector<size_t> order = {mid, mid - 1, mid + 1, mid};
         for (size_t i = 0; i < now.size(); ++i) order.push_back(i);
         for (size_t i = now.size(); i-- > 0;) order.push_back(i);
-        for (size_t i = 0; i < now.size(); ++i) order.push_back(i % 2 ? now.size() - 1 - i / 2 : i / 2);
-        for (size_t i : order) ASSERT_EQ(p->children.at(i).get(), now[i]) << after << ", position " << i;
+        for (size_t i = 0; i < now.size(); ++i)
+            order.push_back(i % 2 ? now.size() - 1 - i / 2 : i / 2);
+        for (size_t i : order)
+            ASSERT_EQ(p->children.at(i).get(), now[i]) << after << ", position " << i;
     };
     struct Change {
         const char* name;
         std::function<void()> apply;
     } changes[] = {
         {"appending", [&] { p->addChild(make()); }},
-        {"moving the child at the last lookup's place to the back", [&] { p->addChild(p->children.at(3).get()); }},
-        {"taking out the child at the last lookup's place", [&] { p->children.at(2).get()->unlinkFromParent(); }},
+        {"moving the child at the last lookup's place to the back",
+         [&] { p->addChild(p->children.at(3).get()); }},
+        {"taking out the child at the last lookup's place",
+         [&] { p->children.at(2).get()->unlinkFromParent(); }},
         {"bringing a child to the front", [&] { qiv::g_menuSys.setTopmost(p->children.at(5).get()); }},
         {"reversing", [&] { p->children.reverse(); }},
         {"taking out the front child", [&] { p->children.front().get()->unlinkFromParent(); }},
@@ -309,8 +309,7 @@ TEST_F(ObjectTest, AnObjectIsNeverPutUnderItself) {
     qiv::Object* leaf = make();
     top->addChild(mid);
     mid->addChild(leaf);
-    const std::string line =
-        "tried to make an object a child of itself or of its own descendant\n";
+    const std::string line = "tried to make an object a child of itself or of its own descendant\n";
 
     const struct {
         qiv::Object* parent;

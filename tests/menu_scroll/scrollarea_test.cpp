@@ -11,8 +11,8 @@
 using ms::Heard;
 using ms::Recorder;
 using qiv::ScrollArea;
-using qiv::ScrollContainer;
 using qiv::Scrollbar;
+using qiv::ScrollContainer;
 typedef _vec<2, float> v2;
 
 namespace {
@@ -178,8 +178,7 @@ TEST_F(ScrollAreaTest, PanesWithoutAreaOnlyResize) {
     EXPECT_EQ(t->getBackgroundColor(), 0x7f000000u);
     t->setText("aaa bbb ccc");
     EXPECT_EQ(t->getText(), "aaa bbb ccc");
-    EXPECT_EQ(t->getSize(),
-              v2(5, qiv::menuTextSize("aaa bbb ccc", v2(5, fInf), v2(1, 1))[1]));
+    EXPECT_EQ(t->getSize(), v2(5, qiv::menuTextSize("aaa bbb ccc", v2(5, fInf), v2(1, 1))[1]));
     t->setText("");
     EXPECT_EQ(t->getSize(), v2(5, 1));
 }

@@ -398,9 +398,7 @@ TEST_F(ScrollbarTest, TabOfABarWithoutTravelIgnoresTheDrag) {
     // Length 3 leaves the tab no cell to move through; length 2 less than none, where the
     // drag would throw the value to the far end. Each bar's tab is pressed where it
     // stands, then dragged two cells one way and four the other.
-    const struct {
-        float length, tabCell;
-    } cases[] = {{3, 1.0f}, {2, 0.5f}};
+    const struct { float length, tabCell; } cases[] = {{3, 1.0f}, {2, 0.5f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.length);
         Scrollbar* b = bar(v2(2, 3), c.length, true, 0, 100, 50);
@@ -461,8 +459,7 @@ TEST(ScrollAreaBarDeathTest, WithoutAreaStopsOnAssertion) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(
         {
-            qiv::ScrollAreaBar* b =
-                new qiv::ScrollAreaBar(v2(0, 0), 10, true, 0, 10, 0, nullptr);
+            qiv::ScrollAreaBar* b = new qiv::ScrollAreaBar(v2(0, 0), 10, true, 0, 10, 0, nullptr);
             b->setSliderPos(3, false);
         },
         "parent");

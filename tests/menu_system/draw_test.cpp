@@ -19,12 +19,11 @@ using mt::Probe;
 using V = _vec<2, float>;
 
 namespace {
-const unsigned int black = 0xff000000, red = 0xff0000ff, green = 0xff00ff00,
-                   blue = 0xffff0000, white = 0xffffffff;
+const unsigned int black = 0xff000000, red = 0xff0000ff, green = 0xff00ff00, blue = 0xffff0000,
+                   white = 0xffffffff;
 
 class MenuDraw : public mt::RootTest {
 protected:
-
     // A borderless filled rectangle.
     Probe* box(qiv::Object* parent, float x, float y, float w, float h, unsigned int color) {
         Probe* p = new Probe("box", x, y, w, h);
@@ -299,9 +298,7 @@ TEST_F(MenuDraw, AlphaZeroDrawsNothingAndLeavesTheStateAlone) {
     glGetFloatv(GL_CURRENT_COLOR, c);
     EXPECT_FLOAT_EQ(c[0], 0.25f);
     EXPECT_FLOAT_EQ(c[2], 0.75f);
-    EXPECT_EQ(qiv::menuDisplayText(V(0, 0), V(100, 100), "abc",
-                                   0x00ffffff, V(1, 1)),
-              V(0, 0));
+    EXPECT_EQ(qiv::menuDisplayText(V(0, 0), V(100, 100), "abc", 0x00ffffff, V(1, 1)), V(0, 0));
 }
 
 // The walk's stack is kept from one frame to the next: drawing a tree that did not grow,

@@ -7,11 +7,11 @@
 
 namespace mt {
 struct GLStateCalls {
-    long lineWidth = 0;       // glLineWidth
-    long texturing = 0;       // glEnable and glDisable of GL_TEXTURE_2D
-    long clipEnables = 0;     // glEnable and glDisable of the clip planes 0 to 3
-    long clipEquations = 0;   // glClipPlane
-    long redundant = 0;       // of the above, those that changed nothing
+    long lineWidth = 0;      // glLineWidth
+    long texturing = 0;      // glEnable and glDisable of GL_TEXTURE_2D
+    long clipEnables = 0;    // glEnable and glDisable of the clip planes 0 to 3
+    long clipEquations = 0;  // glClipPlane
+    long redundant = 0;      // of the above, those that changed nothing
 };
 
 // The calls made while f runs.

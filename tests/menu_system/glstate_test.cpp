@@ -217,8 +217,7 @@ std::vector<Hostile> hostileStates() {
              glActiveTexture(GL_TEXTURE0);
              glDeleteTextures(1, &cube);
          }},
-        {"texture environment",
-         [] { glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_ADD); },
+        {"texture environment", [] { glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_ADD); },
          [] {
              GLint mode = 0;
              glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &mode);

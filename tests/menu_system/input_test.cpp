@@ -47,8 +47,7 @@ protected:
     }
     static std::string unknownLine(int value, qiv::Object* obj) {
         std::ostringstream os;
-        os << "menu got an unknown response " << value << " from menu " << obj
-           << " preMouseEvent\n";
+        os << "menu got an unknown response " << value << " from menu " << obj << " preMouseEvent\n";
         return os.str();
     }
 };

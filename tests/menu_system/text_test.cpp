@@ -34,7 +34,8 @@ protected:
 // a glyph is lit in the red byte over rows 2 to cell - 3 of its cell, so that measuring
 // must look at red; its alpha may be taken away again column by column.
 struct FontPixels {
-    explicit FontPixels(int size_) : size(size_), cell(size_ / 16), px(size_t(size_) * size_ * 4, 0) {
+    explicit FontPixels(int size_)
+        : size(size_), cell(size_ / 16), px(size_t(size_) * size_ * 4, 0) {
         for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;
     }
     unsigned char* at(int c, int x, int y) {
@@ -101,8 +102,8 @@ TEST_F(MenuText, Layout) {
         {"ab\r\ncd", big, one, V(2, 2)},
         {"ab\n\rcd", big, one, V(2, 3)},
         {"ab\rcd", big, one, V(2, 2)},
-        {"abc def", V(5, 10), one, V(3, 2)},     // 3 + 3 + 1.0 >= 5: the blank breaks
-        {"abc def", V(8, 10), one, V(7, 1)},     // 3 + 3 + 1.0 < 8: it is drawn
+        {"abc def", V(5, 10), one, V(3, 2)},  // 3 + 3 + 1.0 >= 5: the blank breaks
+        {"abc def", V(8, 10), one, V(7, 1)},  // 3 + 3 + 1.0 < 8: it is drawn
         {"abc def ghi", V(8, 10), one, V(7, 2)},
         {"abcdefgh", V(5, 10), one, V(8, 1)},    // one word never breaks
         {"a\nb\nc\nd", V(10, 2), one, V(1, 3)},  // cut at the break that reaches 2
@@ -113,8 +114,7 @@ TEST_F(MenuText, Layout) {
         {"", big, one, V(0, 1)},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(qiv::doMenuDisplayText(V(0, 0), c.bounds, c.text, 0xffffffff, c.fontSize, false),
-                  c.size)
+        EXPECT_EQ(qiv::doMenuDisplayText(V(0, 0), c.bounds, c.text, 0xffffffff, c.fontSize, false), c.size)
             << c.text;
     }
     EXPECT_EQ(qiv::menuTextSize("abc def", V(5, 10), one), V(4, 2));
@@ -157,8 +157,7 @@ TEST_F(MenuText, EdgesMeasuredFromPixelsLitInRedAndAlpha) {
     EXPECT_EQ(edge('!', 0), 15.0f / 16);  // nothing lit: a negative advance
     EXPECT_EQ(edge('!', 1), 1.0f / 16);
     // Bytes 224 to 255 share the edges of 32 to 63.
-    EXPECT_EQ(qiv::doMenuDisplayText(V(0, 0), V(100, 100), "\xf0", 0, V(16, 16), false),
-              V(4, 16));
+    EXPECT_EQ(qiv::doMenuDisplayText(V(0, 0), V(100, 100), "\xf0", 0, V(16, 16), false), V(4, 16));
     EXPECT_EQ(qiv::doMenuDisplayText(V(0, 0), V(100, 100), "0", 0, V(16, 16), false), V(4, 16));
     EXPECT_EQ(qiv::menuTextSize("AB", V(100, 100), V(16, 16)), V(8 + 16 + 9, 16));
 }
@@ -192,7 +191,8 @@ TEST_F(MenuText, CellsOfNoWidthOrHeightGiveWholeCells) {
         glGenTextures(1, &t);
         glBindTexture(GL_TEXTURE_2D, t);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, wh[0], wh[1], 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, wh[0], wh[1], 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     px.data());
         glBindTexture(GL_TEXTURE_2D, 0);
         measure(t);
         for (int c : {' ', 'A', '!', 'B'}) {

@@ -39,7 +39,7 @@ TEST_F(TextWidgets, LabelIsSizedToItsTextOnce) {
         V size;
         const char* stored;
     } cases[] = {
-        {"abc", V(4, 1), "abc"},       {"", V(1, 1), ""},     {nullptr, V(1, 1), ""},
+        {"abc", V(4, 1), "abc"},       {"", V(1, 1), ""},       {nullptr, V(1, 1), ""},
         {"ab\ncd", V(3, 2), "ab\ncd"}, {"a b", V(4, 1), "a b"},
     };
     for (const Case& c : cases) {
@@ -139,8 +139,7 @@ TEST_F(TextWidgets, CheckboxListenersInOrderOnEverySet) {
     box->addCheckboxListener(&a);
     box->setChecked(true);  // no change, still reported
     box->setChecked(false);
-    EXPECT_EQ(log,
-              (std::vector<std::string>{"a:x=1", "b:x=1", "a:x=1", "a:x=0", "b:x=0", "a:x=0"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"a:x=1", "b:x=1", "a:x=1", "a:x=0", "b:x=0", "a:x=0"}));
 }
 
 TEST_F(TextWidgets, CheckboxDrawsYellowWhenCheckedWhiteWhenNot) {

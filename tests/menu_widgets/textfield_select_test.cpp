@@ -206,7 +206,7 @@ TEST_F(Selects, ListWindowHoldsTheRows) {
     EXPECT_EQ(l->getSize(), V(6, 3));
     EXPECT_TRUE(l->getOccludesInput());
     ASSERT_EQ(l->children.size(), 3u);  // no close button
-    int i = 0;  // rows join at the back, so the first row stands in front
+    int i = 0;                          // rows join at the back, so the first row stands in front
     for (auto it = l->children.begin(); it != l->children.end(); ++it, ++i) {
         EXPECT_EQ((*it)->getPos(), V(0, i));
         EXPECT_EQ((*it)->getSize(), V(6, 1));

@@ -202,8 +202,7 @@ TEST_F(Menus, SubMenuStacksEntriesAsWideAsTheWidest) {
 TEST_F(Menus, ArgumentListConstructorReplacesCallbacks) {
     qiv::SubMenuEntry* a = new qiv::SubMenuEntry("a", 4, record, V(0, 0));
     qiv::SubMenuEntry* b = new qiv::SubMenuEntry("b", 5, nullptr, V(0, 0));
-    qiv::SubMenu* m =
-        new qiv::SubMenu(recordOther, a, b, static_cast<qiv::SubMenuEntry*>(nullptr));
+    qiv::SubMenu* m = new qiv::SubMenu(recordOther, a, b, static_cast<qiv::SubMenuEntry*>(nullptr));
     EXPECT_EQ(m->getSize(), V(2, 2));
     EXPECT_EQ(b->getPos(), V(0, 1));
     root()->addChild(m);

@@ -66,9 +66,7 @@ protected:
         glColor3f(1, 1, 1);
         clear();
     }
-    void TearDown() override {
-        EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
-    }
+    void TearDown() override { EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError()); }
 
     void clear() {
         glClearColor(0, 0, 0, 1);

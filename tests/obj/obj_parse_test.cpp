@@ -131,7 +131,8 @@ TEST_F(ObjParse, FullCornersKeepTheFilesNormals) {
 TEST_F(ObjParse, RegenerateFlagReplacesTheFilesNormals) {
     ASSERT_TRUE(read("full.obj", ObjFile::RegenNormals));
     EXPECT_EQ(genNormals, out);
-    EXPECT_EQ(uint32_t(ObjFile::RegenNormals | ObjFile::HasTexcoords | ObjFile::HasNormals), obj.flags);
+    EXPECT_EQ(uint32_t(ObjFile::RegenNormals | ObjFile::HasTexcoords | ObjFile::HasNormals),
+              obj.flags);
     ASSERT_EQ(4u, obj.normals.size());
     for (const _vec<3, float>& n : obj.normals) expectVec(n, 0, 0, 1);
 }
@@ -184,9 +185,12 @@ TEST_P(ObjBadVertexIndex, FailsAndLeavesTheModelEmpty) {
 INSTANTIATE_TEST_SUITE_P(
     Files, ObjBadVertexIndex,
     ::testing::Values(
-        BadIndex{"index_zero.obj", "found an out of bounds vertex at tri 0 point 0 with index -1, max 3\n"},
-        BadIndex{"index_high.obj", "found an out of bounds vertex at tri 1 point 2 with index 3, max 3\n"},
-        BadIndex{"index_negative.obj", "found an out of bounds vertex at tri 0 point 0 with index -3, max 3\n"},
+        BadIndex{"index_zero.obj",
+                 "found an out of bounds vertex at tri 0 point 0 with index -1, max 3\n"},
+        BadIndex{"index_high.obj",
+                 "found an out of bounds vertex at tri 1 point 2 with index 3, max 3\n"},
+        BadIndex{"index_negative.obj",
+                 "found an out of bounds vertex at tri 0 point 0 with index -3, max 3\n"},
         // beyond 32 bits an index saturates instead of wrapping to a valid one
         BadIndex{"index_huge.obj",
                  "found an out of bounds vertex at tri 0 point 1 with index 2147483646, max 3\n"}));
@@ -372,23 +376,45 @@ TEST_F(ObjParse, FailedTextureIsReported) {
     ::testing::internal::CaptureStdout();
     EXPECT_TRUE(m.readMaterialFile("textured.mtl", failing));
     out = ::testing::internal::GetCapturedStdout();
-    EXPECT_EQ("unable to load requested material yellow.ppm\n"
-              "unable to load requested material nosuch.ppm\n",
-              out);
+    EXPECT_EQ(
+        "unable to load requested material yellow.ppm\n"
+        "unable to load requested material nosuch.ppm\n",
+        out);
     EXPECT_EQ("nosuch.ppm", m.materials[2]->map_Kd);
 }
 
 // Numbers convert as atof does, whatever their form; a line's missing values keep 0.
 TEST_F(ObjParse, NumbersReadAsAtof) {
-    const char* tokens[] = {"1", "-2.5", "+.5", "1e3", "-2.5E-2", "0.1", "3.", "007.25",
-                            "123456789012345678901234", "1e-50", "1e39", "0.30000000000000004",
-                            "9007199254740993", "1.5x", "0x1p3", "inf", "-0", ".", "-", "1e",
-                            "1e+2", "4.9406564584124654e-324", "6.02214076e23", "0.000001"};
+    const char* tokens[] = {"1",
+                            "-2.5",
+                            "+.5",
+                            "1e3",
+                            "-2.5E-2",
+                            "0.1",
+                            "3.",
+                            "007.25",
+                            "123456789012345678901234",
+                            "1e-50",
+                            "1e39",
+                            "0.30000000000000004",
+                            "9007199254740993",
+                            "1.5x",
+                            "0x1p3",
+                            "inf",
+                            "-0",
+                            ".",
+                            "-",
+                            "1e",
+                            "1e+2",
+                            "4.9406564584124654e-324",
+                            "6.02214076e23",
+                            "0.000001"};
     for (const char* t : tokens) {
         std::string text = std::string("v ") + t + " " + t + "\nvt " + t + "\nvn " + t + "\n";
         ASSERT_TRUE(parseText(text)) << t;
         const float want = static_cast<float>(std::atof(t));
-        EXPECT_EQ(0, std::memcmp(&want, &obj.vertices[0][0], sizeof want)) << t << " " << obj.vertices[0][0];
+        EXPECT_EQ(0, std::memcmp(&want, &obj.vertices[0][0], sizeof want))
+            << t << " " << obj.vertices[0][0];
         EXPECT_EQ(0, std::memcmp(&want, &obj.vertices[0][1], sizeof want)) << t;
         EXPECT_EQ(0.0f, obj.vertices[0][2]) << t;
         ASSERT_EQ(1u, obj.normals.size());
@@ -397,8 +423,21 @@ TEST_F(ObjParse, NumbersReadAsAtof) {
 
 // A face token reads as sscanf's "%d/%d/%d " reads its first 31 characters.
 TEST_F(ObjParse, FaceTokensReadAsScanf) {
-    const std::string tokens[] = {"1", "2/3", "3/4/5", "4//6", "5/", "6/7/", "+7", "8x/9",
-                                  "1/\v2", "\v3", "/4", "-1", "2/-1/3", "9/9/9/9", "7/+3/-0",
+    const std::string tokens[] = {"1",
+                                  "2/3",
+                                  "3/4/5",
+                                  "4//6",
+                                  "5/",
+                                  "6/7/",
+                                  "+7",
+                                  "8x/9",
+                                  "1/\v2",
+                                  "\v3",
+                                  "/4",
+                                  "-1",
+                                  "2/-1/3",
+                                  "9/9/9/9",
+                                  "7/+3/-0",
                                   std::string(30, '0') + "2/3/4",
                                   std::string(28, '0') + "1/2/3",
                                   std::string(30, '0') + "56",

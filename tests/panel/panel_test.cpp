@@ -36,8 +36,11 @@ int countOf(const std::string& hay, const std::string& needle) {
 
 TEST_F(PanelTest, PublishesGuiAndTheMenuModuleTable) {
     const char* fns[] = {"checkbox", "button", "slider", "basis", "tex2D", "color"};
-    for (const char* f : fns) EXPECT_EQ(eval(std::string("type(zelvo.gui.") + f + ")"), "function") << f;
-    EXPECT_EQ(number("(function() local n = 0 for _ in pairs(zelvo.gui) do n = n + 1 end return n end)()"), 6);
+    for (const char* f : fns)
+        EXPECT_EQ(eval(std::string("type(zelvo.gui.") + f + ")"), "function") << f;
+    EXPECT_EQ(
+        number("(function() local n = 0 for _ in pairs(zelvo.gui) do n = n + 1 end return n end)()"),
+        6);
     // The table luaopen_menu leaves: the menu metatable, its own __index, delete as __gc.
     EXPECT_EQ(eval("zelvo.menu.__index == zelvo.menu"), "true");
     EXPECT_EQ(eval("zelvo.menu.__gc == zelvo.menu.delete"), "true");
@@ -129,7 +132,8 @@ TEST_F(PanelTest, ButtonCallsItsGlobalFunctionAtEachPress) {
     run("notAFunction = 3; zelvo.gui.button('notAFunction')");
     clearConsole();
     click(pageX(2.3f), pageY(2.6f + 0.5f));
-    EXPECT_EQ(consoleText(), "MenuButton:mouseEvent expected a global function of name notAFunction\n");
+    EXPECT_EQ(consoleText(),
+              "MenuButton:mouseEvent expected a global function of name notAFunction\n");
 
     run("function fails() error('button broke') end; zelvo.gui.button('fails')");
     int top = lua_gettop(state());
@@ -217,7 +221,7 @@ TEST_F(PanelTest, SliderFieldTextThatReadsAsNaNIsNotANumber) {
         double global;
         const char* shown;
         float bar;
-    } cases[] = {{"nan", 0, "0", 0},     {"-nan", 0, "0", 0},          {"NaN(1)", 0, "0", 0},
+    } cases[] = {{"nan", 0, "0", 0},      {"-nan", 0, "0", 0},         {"NaN(1)", 0, "0", 0},
                  {"inf", inf, "inf", 10}, {"-inf", -inf, "-inf", -10}, {"x", 0, "0", 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -311,7 +315,8 @@ TEST_F(PanelTest, BasisEditorDragsTheNearerTip) {
     frame();
     std::vector<unsigned char> right = zt::readBackRGBA(60, 600 - 1 - 55, 1, 1);
     std::vector<unsigned char> up = zt::readBackRGBA(54, 600 - 1 - 49, 1, 1);
-    EXPECT_GT(right[0], right[2] + 80) << "red at the right: " << int(right[0]) << "," << int(right[2]);
+    EXPECT_GT(right[0], right[2] + 80)
+        << "red at the right: " << int(right[0]) << "," << int(right[2]);
     EXPECT_GT(up[2], up[0] + 80) << "blue above: " << int(up[0]) << "," << int(up[2]);
     // The editor is at page (2, 2.1); its centre at page (3.5, 3.6). The first vector's
     // tip is one cell to the right, the second's one cell up on screen.
@@ -512,7 +517,8 @@ TEST_F(PanelTest, RowFromACoroutineBindsTheMainStateAndLetsTheCoroutineGo) {
         "local co = coroutine.create(function() zelvo.gui.checkbox('ccb') zelvo.gui.button('pressMe') end)\n"
         "seen[co] = true; assert(coroutine.resume(co))");
     run("collectgarbage('collect'); collectgarbage('collect')");
-    EXPECT_EQ(number("(function() local n = 0 for _ in pairs(seen) do n = n + 1 end return n end)()"), 0);
+    EXPECT_EQ(number("(function() local n = 0 for _ in pairs(seen) do n = n + 1 end return n end)()"),
+              0);
     ASSERT_EQ(rows().size(), 2u);
     EXPECT_EQ(dynamic_cast<MyMenuCheckBox*>(rows()[0])->L, state());
     EXPECT_EQ(dynamic_cast<MyMenuButton*>(rows()[1])->L, state());

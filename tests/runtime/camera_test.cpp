@@ -207,26 +207,33 @@ TEST(RuntimeCamera, MouseDragsMoveTheCamera) {
         expectQuat(sceneRot, rot0, "pan keeps the turn");
     });
     // Shift and the left button: the camera's z by a quarter per pixel upward.
-    addDrag("dolly", "1", 0, -20, remember, [] {
-        EXPECT_NEAR(scenePos[2], pos0[2] + 20 * 0.25f, eps);
-        expectQuat(sceneRot, rot0, "dolly keeps the turn");
-    }, "Shift_L");
+    addDrag(
+        "dolly", "1", 0, -20, remember,
+        [] {
+            EXPECT_NEAR(scenePos[2], pos0[2] + 20 * 0.25f, eps);
+            expectQuat(sceneRot, rot0, "dolly keeps the turn");
+        },
+        "Shift_L");
     // Shift and the right button zoom in perspective too.
-    addDrag("perspective zoom", "3", 0, -60, remember, [] {
-        EXPECT_NEAR(sceneLogScale, scale0 + 0.1f, eps);
-        EXPECT_EQ(scenePos, pos0);
-    }, "Shift_L");
+    addDrag(
+        "perspective zoom", "3", 0, -60, remember,
+        [] {
+            EXPECT_NEAR(sceneLogScale, scale0 + 0.1f, eps);
+            EXPECT_EQ(scenePos, pos0);
+        },
+        "Shift_L");
     // Orthographic: a left drag pans so that the scene follows the cursor.
-    addDrag("ortho pan", "1", 80, 0,
-            [&] {
-                sceneOrtho = true;
-                remember();
-            },
-            [] {
-                float k = std::exp(-scale0);
-                EXPECT_NEAR(scenePos[0], pos0[0] - (800.0f / 600.0f) * 0.1f * k, eps);
-                EXPECT_NEAR(scenePos[1], pos0[1], eps);
-            });
+    addDrag(
+        "ortho pan", "1", 80, 0,
+        [&] {
+            sceneOrtho = true;
+            remember();
+        },
+        [] {
+            float k = std::exp(-scale0);
+            EXPECT_NEAR(scenePos[0], pos0[0] - (800.0f / 600.0f) * 0.1f * k, eps);
+            EXPECT_NEAR(scenePos[1], pos0[1], eps);
+        });
     // Orthographic: a right drag up by a tenth of the height multiplies the scale by e^0.1.
     addDrag("ortho zoom", "3", 0, -60, remember, [] {
         EXPECT_NEAR(sceneLogScale, scale0 + 0.1f, eps);
@@ -248,7 +255,8 @@ TEST(RuntimeCamera, MouseDragsMoveTheCamera) {
 
     // The display function sees the camera as the modelview matrix: translation by
     // -scenePos, then the turn of sceneRot, then the scale e^sceneLogScale.
-    steps.push_back({"modelview", [] {}, [] { return true; }, [] {
+    steps.push_back({"modelview", [] {}, [] { return true; },
+                     [] {
                          float m[16];
                          glGetFloatv(GL_MODELVIEW_MATRIX, m);
                          float s = std::exp(sceneLogScale);
@@ -278,4 +286,4 @@ TEST(RuntimeCamera, MouseDragsMoveTheCamera) {
     lua_close(L);
 }
 
-} // namespace
+}  // namespace

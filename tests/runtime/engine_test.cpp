@@ -101,7 +101,9 @@ TEST(RuntimeEngine, ConsoleLinesPrintExactly) {
 
 TEST(RuntimeEngine, ConsoleLineErrorIsReportedWithTraceback) {
     std::string text = runLine("local function f() error('line boom') end f()");
-    EXPECT_EQ(text.find("[string \"script\"]:1: line boom\nstack traceback:\n\t[C]: in function 'error'\n"), 0u)
+    EXPECT_EQ(text.find(
+                  "[string \"script\"]:1: line boom\nstack traceback:\n\t[C]: in function 'error'\n"),
+              0u)
         << text;
     EXPECT_NE(text.find("in function 'f'"), std::string::npos) << text;
     ASSERT_FALSE(text.empty());
@@ -291,8 +293,8 @@ TEST(RuntimeEngine, DisplayFunctionRunsOrTheRuntimeIsKilled) {
         {"n = 0 function zelvo.display() n = n + 1 end", 3, true, nullptr},
         {"zelvo.display = 5", 1, false, nullptr},
         {"zelvo = 5", 1, false, nullptr},
-        {"zelvo.display = nil setmetatable(zelvo, {__index = function() error('lookup boom') end})", 1,
-         false, "[string \"script\"]:1: lookup boom\nstack traceback:\n"},
+        {"zelvo.display = nil setmetatable(zelvo, {__index = function() error('lookup boom') end})",
+         1, false, "[string \"script\"]:1: lookup boom\nstack traceback:\n"},
         {"function zelvo.display() error('display boom') end", 1, false,
          "[string \"script\"]:1: display boom\nstack traceback:\n"},
     };
@@ -329,7 +331,7 @@ TEST(RuntimeEngine, DisplayFunctionRunsOrTheRuntimeIsKilled) {
     }
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -352,4 +354,4 @@ TEST(RuntimeEngine, ZeroSizedWindowGivesAFiniteProjection) {
     progSys.kill();
 }
 
-} // namespace
+}  // namespace

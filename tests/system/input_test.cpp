@@ -18,18 +18,58 @@ TEST(SystemKeys, Names) {
         int code;
         const char* name;
     } cases[] = {
-        {8, "BACKSPACE"}, {9, "TAB"},       {13, "RETURN"},    {27, "ESC"},     {32, "SPACE"},
-        {127, "DEL"},     {39, "'"},        {44, ","},         {48, "0"},       {57, "9"},
-        {59, ";"},        {61, "="},        {91, "["},         {92, "\\"},      {93, "]"},
-        {96, "`"},        {97, "a"},        {122, "z"},        {128, "LSHIFT"}, {129, "RSHIFT"},
-        {130, "LCTRL"},   {131, "RCTRL"},   {132, "LALT"},     {133, "RALT"},   {134, "LMETA"},
-        {135, "RMETA"},   {136, "F1"},      {145, "F10"},      {151, "F16"},    {152, "UP"},
-        {153, "DOWN"},    {154, "LEFT"},    {155, "RIGHT"},    {156, "PAGE_UP"},
-        {157, "PAGE_DOWN"}, {158, "HOME"},  {159, "END"},      {160, "INSERT"}, {161, "KP0"},
-        {170, "KP9"},     {171, "CAPSLOCK"},
+        {8, "BACKSPACE"},
+        {9, "TAB"},
+        {13, "RETURN"},
+        {27, "ESC"},
+        {32, "SPACE"},
+        {127, "DEL"},
+        {39, "'"},
+        {44, ","},
+        {48, "0"},
+        {57, "9"},
+        {59, ";"},
+        {61, "="},
+        {91, "["},
+        {92, "\\"},
+        {93, "]"},
+        {96, "`"},
+        {97, "a"},
+        {122, "z"},
+        {128, "LSHIFT"},
+        {129, "RSHIFT"},
+        {130, "LCTRL"},
+        {131, "RCTRL"},
+        {132, "LALT"},
+        {133, "RALT"},
+        {134, "LMETA"},
+        {135, "RMETA"},
+        {136, "F1"},
+        {145, "F10"},
+        {151, "F16"},
+        {152, "UP"},
+        {153, "DOWN"},
+        {154, "LEFT"},
+        {155, "RIGHT"},
+        {156, "PAGE_UP"},
+        {157, "PAGE_DOWN"},
+        {158, "HOME"},
+        {159, "END"},
+        {160, "INSERT"},
+        {161, "KP0"},
+        {170, "KP9"},
+        {171, "CAPSLOCK"},
         // unnamed codes
-        {0, ""},          {33, ""},         {43, ""},          {58, ""},        {60, ""},
-        {65, ""},         {90, ""},         {94, ""},          {123, ""},       {126, ""},
+        {0, ""},
+        {33, ""},
+        {43, ""},
+        {58, ""},
+        {60, ""},
+        {65, ""},
+        {90, ""},
+        {94, ""},
+        {123, ""},
+        {126, ""},
     };
     for (const Case& c : cases) EXPECT_STREQ(Key::name[c.code], c.name) << c.code;
     int named = 0;
@@ -42,10 +82,10 @@ TEST(SystemKeys, Names) {
 TEST(SystemKeys, ShiftTables) {
     struct Case {
         int plain, shifted;
-    } pairs[] = {{49, 33},  {39, 34},  {51, 35},  {52, 36},   {53, 37},   {55, 38},
-                 {57, 40},  {48, 41},  {56, 42},  {61, 43},   {59, 58},   {44, 60},
-                 {46, 62},  {47, 63},  {50, 64},  {54, 94},   {45, 95},   {91, 123},
-                 {92, 124}, {93, 125}, {96, 126}, {97, 65},   {122, 90},  {109, 77}};
+    } pairs[] = {{49, 33},  {39, 34},  {51, 35},  {52, 36}, {53, 37},  {55, 38},
+                 {57, 40},  {48, 41},  {56, 42},  {61, 43}, {59, 58},  {44, 60},
+                 {46, 62},  {47, 63},  {50, 64},  {54, 94}, {45, 95},  {91, 123},
+                 {92, 124}, {93, 125}, {96, 126}, {97, 65}, {122, 90}, {109, 77}};
     for (const Case& c : pairs) {
         EXPECT_EQ(Key::addShift[c.plain], c.shifted) << c.plain;
         EXPECT_EQ(Key::removeShift[c.shifted], c.plain) << c.shifted;
@@ -69,8 +109,8 @@ struct Frame {
 
 TEST(SystemKeyboard, StatesOverFrames) {
     KeyboardHandler k;
-    Frame frames[] = {{true, INPUT_PRESSED}, {true, INPUT_HELD},  {true, INPUT_HELD},
-                      {false, INPUT_RELEASED}, {false, INPUT_UP}, {true, INPUT_PRESSED}};
+    Frame frames[] = {{true, INPUT_PRESSED},   {true, INPUT_HELD}, {true, INPUT_HELD},
+                      {false, INPUT_RELEASED}, {false, INPUT_UP},  {true, INPUT_PRESSED}};
     for (const Frame& f : frames) {
         if (f.down)
             k.keyDown(Key::Key_t('a'));
@@ -277,7 +317,9 @@ TEST_F(SystemMouse, WheelTotalPerFrame) {
 
 TEST_F(SystemMouse, ButtonStates) {
     MouseHandler m;
-    Frame frames[] = {{true, INPUT_PRESSED}, {true, INPUT_HELD}, {false, INPUT_RELEASED},
+    Frame frames[] = {{true, INPUT_PRESSED},
+                      {true, INPUT_HELD},
+                      {false, INPUT_RELEASED},
                       {false, INPUT_UP}};
     for (const Frame& f : frames) {
         m.setButtonPress(PMouseHandler::BUTTON_MIDDLE, f.down);

@@ -144,9 +144,7 @@ TEST(SystemMutex, LockAndInit) {
     delete made;
 }
 
-TEST(SystemMutexDeath, LockWithoutMutexStops) {
-    EXPECT_DEATH(MutexLock lock(nullptr), "cs");
-}
+TEST(SystemMutexDeath, LockWithoutMutexStops) { EXPECT_DEATH(MutexLock lock(nullptr), "cs"); }
 
 class SystemMemory : public testing::Test {
 protected:

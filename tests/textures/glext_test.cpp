@@ -54,7 +54,8 @@ TEST_F(Extensions, InitExtSetsTheFlagsOfTheTable) {
     EXPECT_TRUE(found_GL_ARB_point_parameters);
     EXPECT_TRUE(found_GL_ARB_draw_buffers);
     EXPECT_TRUE(found_GL_ARB_texture_non_power_of_two);
-    EXPECT_EQ(found_GL_ARB_texture_cube_map, all.find("GL_ARB_texture_cube_map") != std::string::npos);
+    EXPECT_EQ(found_GL_ARB_texture_cube_map,
+              all.find("GL_ARB_texture_cube_map") != std::string::npos);
     EXPECT_EQ(found_GL_ARB_texture_env_add, all.find("GL_ARB_texture_env_add") != std::string::npos);
     EXPECT_EQ(found_GL_EXT_separate_specular_color,
               all.find("GL_EXT_separate_specular_color") != std::string::npos);

@@ -37,8 +37,7 @@ std::string writePng(const std::string& name, int width, int height, int channel
     img.version = PNG_IMAGE_VERSION;
     img.width = png_uint_32(width);
     img.height = png_uint_32(height);
-    const png_uint_32 formats[] = {PNG_FORMAT_GRAY, PNG_FORMAT_GA, PNG_FORMAT_RGB,
-                                   PNG_FORMAT_RGBA};
+    const png_uint_32 formats[] = {PNG_FORMAT_GRAY, PNG_FORMAT_GA, PNG_FORMAT_RGB, PNG_FORMAT_RGBA};
     img.format = formats[channels - 1];
     EXPECT_NE(png_image_write_to_file(&img, path.c_str(), 0, pixels.data(), 0, nullptr), 0)
         << img.message;
@@ -107,8 +106,7 @@ TEST_F(Textures, EveryImageFormUploadsAsWhatItIsAndReadsBackByteExact) {
         EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
         EXPECT_EQ(t.getWidth(), 8);
         EXPECT_EQ(t.getHeight(), 4);
-        EXPECT_EQ(levelParam(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT),
-                  t.getFormat());
+        EXPECT_EQ(levelParam(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT), t.getFormat());
         // One component a channel: grey is luminance, grey and alpha is luminance-alpha.
         const GLenum sizes[] = {GL_TEXTURE_LUMINANCE_SIZE, GL_TEXTURE_ALPHA_SIZE,
                                 GL_TEXTURE_RED_SIZE, GL_TEXTURE_ALPHA_SIZE};
@@ -234,17 +232,15 @@ TEST_F(Textures, StridedPixelsArePackedBeforeUpload) {
         for (int x = 0; x < 4; ++x)
             memcpy(&spaced[size_t(y) * 24 + size_t(x) * 5], &tight[size_t(y * 4 + x) * 3], 3);
     int components = 0;
-    std::unique_ptr<unsigned char[]> packed(Texture::extract2DBuffer(
-        &components, 4, 2, GL_RGB, GL_UNSIGNED_BYTE, spaced.data(), 5, 24));
+    std::unique_ptr<unsigned char[]> packed(
+        Texture::extract2DBuffer(&components, 4, 2, GL_RGB, GL_UNSIGNED_BYTE, spaced.data(), 5, 24));
     ASSERT_TRUE(packed);
     EXPECT_EQ(components, 3);
     EXPECT_EQ(Bytes(packed.get(), packed.get() + tight.size()), tight);
     // Tight (or zero) strides need no copy.
-    EXPECT_EQ(Texture::extract2DBuffer(nullptr, 4, 2, GL_RGB, GL_UNSIGNED_BYTE, tight.data(),
-                                       0, 0),
+    EXPECT_EQ(Texture::extract2DBuffer(nullptr, 4, 2, GL_RGB, GL_UNSIGNED_BYTE, tight.data(), 0, 0),
               nullptr);
-    EXPECT_EQ(Texture::extract2DBuffer(nullptr, 4, 2, GL_RGB, GL_UNSIGNED_BYTE, tight.data(),
-                                       3, 12),
+    EXPECT_EQ(Texture::extract2DBuffer(nullptr, 4, 2, GL_RGB, GL_UNSIGNED_BYTE, tight.data(), 3, 12),
               nullptr);
 
     Texture t;
@@ -311,16 +307,18 @@ TEST_F(Textures, InsideAPrimitiveTheGLUBuildersFailAndKeepTheTexture) {
     };
     const Build builds[] = {
         {"load2D", [](Texture& t, const char* f, const Image&, const Bytes&) { return t.load2D(f); }},
-        {"loadImage", [](Texture& t, const char*, const Image& i, const Bytes&) { return t.loadImage(i); }},
-        {"build2DMipmaps", [](Texture& t, const char*, const Image&, const Bytes& b) {
+        {"loadImage",
+         [](Texture& t, const char*, const Image& i, const Bytes&) { return t.loadImage(i); }},
+        {"build2DMipmaps",
+         [](Texture& t, const char*, const Image&, const Bytes& b) {
              return t.build2DMipmaps(4, 4, GL_RGBA, GL_UNSIGNED_BYTE, b.data(), 0, 0);
          }},
-        {"build1DMipmaps", [](Texture& t, const char*, const Image&, const Bytes& b) {
+        {"build1DMipmaps",
+         [](Texture& t, const char*, const Image&, const Bytes& b) {
              return t.build1DMipmaps(4, GL_RGBA, GL_UNSIGNED_BYTE, b.data(), 0);
          }},
-        {"loadCubeMap", [](Texture& t, const char* f, const Image&, const Bytes&) {
-             return t.loadCubeMap(f, f, f, f, f, f);
-         }},
+        {"loadCubeMap", [](Texture& t, const char* f, const Image&,
+                           const Bytes&) { return t.loadCubeMap(f, f, f, f, f, f); }},
     };
     const GLuint beginsAPoint = glGenLists(1);
     ASSERT_NE(beginsAPoint, 0u);
@@ -339,7 +337,8 @@ TEST_F(Textures, InsideAPrimitiveTheGLUBuildersFailAndKeepTheTexture) {
                 glBegin(GL_POINTS);
             EXPECT_FALSE(b.build(t, p, *img, pixels));
             glEnd();
-            while (glGetError() != GL_NO_ERROR) {}  // the refused queries' errors
+            while (glGetError() != GL_NO_ERROR) {
+            }  // the refused queries' errors
             EXPECT_EQ(t.id, id);
             EXPECT_EQ(t.target, GLenum(GL_TEXTURE_2D));
             ASSERT_TRUE(glIsTexture(id));
@@ -388,8 +387,7 @@ TEST_F(Textures, CubeMapsLoadEveryFaceAsWhatItIs) {
     Bytes faces[6];
     for (int f = 0; f < 6; ++f) {
         faces[f] = pattern(4, 4, channelsOfFace[f], 20 + f);
-        paths[f] = writePng("face" + std::to_string(f) + ".png", 4, 4, channelsOfFace[f],
-                            faces[f]);
+        paths[f] = writePng("face" + std::to_string(f) + ".png", 4, 4, channelsOfFace[f], faces[f]);
     }
     Texture t;
     ASSERT_TRUE(t.loadCubeMap(paths[0].c_str(), paths[1].c_str(), paths[2].c_str(),
@@ -433,18 +431,16 @@ TEST_F(Textures, CubeMapSidesAreBuiltAndReplacedFromStridedMemory) {
         Bytes spaced(90, 0x55);
         for (int y = 0; y < 3; ++y)
             for (int x = 0; x < 3; ++x)
-                memcpy(&spaced[size_t(y) * 30 + size_t(x) * 8], &tight[f][size_t(y * 3 + x) * 4],
-                       4);
+                memcpy(&spaced[size_t(y) * 30 + size_t(x) * 8], &tight[f][size_t(y * 3 + x) * 4], 4);
         ASSERT_TRUE(t.createCubeMapSide(GL_TEXTURE_CUBE_MAP_POSITIVE_X + f, 3, 3, GL_RGBA,
                                         GL_UNSIGNED_BYTE, spaced.data(), 8, 30));
     }
     for (int f = 0; f < 6; ++f)
-        EXPECT_EQ(readLevel(GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + f), 0, GL_RGBA, 3, 3, 4),
-                  tight[f])
+        EXPECT_EQ(readLevel(GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + f), 0, GL_RGBA, 3, 3, 4), tight[f])
             << "face " << f;
     const Bytes update = pattern(3, 3, 4, 99);
-    ASSERT_TRUE(t.updateCubeMapSide(GL_TEXTURE_CUBE_MAP_NEGATIVE_Z, 3, 3, GL_RGBA,
-                                    GL_UNSIGNED_BYTE, update.data(), 0, 0));
+    ASSERT_TRUE(t.updateCubeMapSide(GL_TEXTURE_CUBE_MAP_NEGATIVE_Z, 3, 3, GL_RGBA, GL_UNSIGNED_BYTE,
+                                    update.data(), 0, 0));
     EXPECT_EQ(readLevel(GL_TEXTURE_CUBE_MAP_NEGATIVE_Z, 0, GL_RGBA, 3, 3, 4), update);
     EXPECT_EQ(readLevel(GL_TEXTURE_CUBE_MAP_POSITIVE_Z, 0, GL_RGBA, 3, 3, 4), tight[4]);
     t.unload();
@@ -492,10 +488,14 @@ TEST_F(Textures, ATextureDrawsWhereItsTexelsBelong) {
     glClear(GL_COLOR_BUFFER_BIT);
     t.bind();
     glBegin(GL_QUADS);
-    glTexCoord2f(0, 0); glVertex2f(-1, -1);
-    glTexCoord2f(1, 0); glVertex2f(1, -1);
-    glTexCoord2f(1, 1); glVertex2f(1, 1);
-    glTexCoord2f(0, 1); glVertex2f(-1, 1);
+    glTexCoord2f(0, 0);
+    glVertex2f(-1, -1);
+    glTexCoord2f(1, 0);
+    glVertex2f(1, -1);
+    glTexCoord2f(1, 1);
+    glVertex2f(1, 1);
+    glTexCoord2f(0, 1);
+    glVertex2f(-1, 1);
     glEnd();
     Texture::unbind();
 
@@ -505,8 +505,10 @@ TEST_F(Textures, ATextureDrawsWhereItsTexelsBelong) {
         int x, y;
         unsigned char r, g, b;
     };
-    const Probe probes[] = {
-        {80, 60, 255, 0, 0}, {240, 60, 0, 255, 0}, {80, 180, 0, 0, 255}, {240, 180, 255, 255, 255}};
+    const Probe probes[] = {{80, 60, 255, 0, 0},
+                            {240, 60, 0, 255, 0},
+                            {80, 180, 0, 0, 255},
+                            {240, 180, 255, 255, 255}};
     glReadBuffer(GL_BACK);
     for (const Probe& p : probes) {
         unsigned char px[4] = {};
@@ -554,13 +556,24 @@ TEST_F(Textures, TextureSystemSetsTightUnpackingAndReadsTheUnitCount) {
 }
 
 TEST(TextureTables, ComponentsAndBitsOfEveryKnownFormatAndType) {
-    const int formats[][2] = {{GL_COLOR_INDEX, 1}, {GL_RED, 1}, {GL_GREEN, 1}, {GL_BLUE, 1},
-                              {GL_ALPHA, 1}, {GL_LUMINANCE, 1}, {GL_LUMINANCE_ALPHA, 2},
-                              {GL_RGB, 3}, {GL_RGBA, 4}, {34836, 4}, {34837, 3}, {34838, 1},
-                              {34839, 1}, {34840, 1}};
+    const int formats[][2] = {{GL_COLOR_INDEX, 1},
+                              {GL_RED, 1},
+                              {GL_GREEN, 1},
+                              {GL_BLUE, 1},
+                              {GL_ALPHA, 1},
+                              {GL_LUMINANCE, 1},
+                              {GL_LUMINANCE_ALPHA, 2},
+                              {GL_RGB, 3},
+                              {GL_RGBA, 4},
+                              {34836, 4},
+                              {34837, 3},
+                              {34838, 1},
+                              {34839, 1},
+                              {34840, 1}};
     for (const auto& f : formats) EXPECT_EQ(GL_Format_to_Components(f[0]), f[1]) << f[0];
-    const int types[][2] = {{GL_BYTE, 8}, {GL_UNSIGNED_BYTE, 8}, {GL_SHORT, 16},
-                            {GL_UNSIGNED_SHORT, 16}, {GL_INT, 32}, {GL_UNSIGNED_INT, 32},
+    const int types[][2] = {{GL_BYTE, 8},   {GL_UNSIGNED_BYTE, 8},
+                            {GL_SHORT, 16}, {GL_UNSIGNED_SHORT, 16},
+                            {GL_INT, 32},   {GL_UNSIGNED_INT, 32},
                             {GL_FLOAT, 32}, {GL_BITMAP, 1}};
     for (const auto& t : types) EXPECT_EQ(GL_Type_to_BPP(t[0]), t[1]) << t[0];
 }

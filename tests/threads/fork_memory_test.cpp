@@ -102,8 +102,7 @@ TEST_F(ForkMemory, ATableThatCannotGrowEndsInForksErrorAndKeepsTheTable) {
             threw = true;
         }
         ASSERT_FALSE(threw) << "bad_alloc crossed the Lua frame";
-        EXPECT_NE(message.find("PF_fork wasn't able to fork to the provided function"),
-                  std::string::npos)
+        EXPECT_NE(message.find("PF_fork wasn't able to fork to the provided function"), std::string::npos)
             << message;
         EXPECT_TRUE(threadTable.slots.empty());
         EXPECT_EQ(threadTable.find(L), nullptr);
@@ -145,9 +144,9 @@ TEST_F(ForkMemory, NoMemoryForTheCoroutineIsForksErrorInTheForkingThread) {
     lua_settop(L, 0);
     lua_getglobal(L, "message");
     ASSERT_TRUE(lua_isstring(L, -1));
-    EXPECT_NE(std::string(lua_tostring(L, -1))
-                  .find("PF_fork wasn't able to fork to the provided function"),
-              std::string::npos)
+    EXPECT_NE(
+        std::string(lua_tostring(L, -1)).find("PF_fork wasn't able to fork to the provided function"),
+        std::string::npos)
         << lua_tostring(L, -1);
     lua_settop(L, 0);
     EXPECT_TRUE(threadTable.slots.empty());

@@ -70,7 +70,7 @@ double Scheduler::yielderResumesBeside(int before, int after) {
     run("zelvo.thread.threads = nil resumes = 0 f = function() end");
     run("for k = 1, " + std::to_string(before) + " do zelvo.thread.fork(f) end");
     run("zelvo.thread.fork(function() "
-          "  while true do resumes = resumes + 1 coroutine.yield() end end)");
+        "  while true do resumes = resumes + 1 coroutine.yield() end end)");
     run("for k = 1, " + std::to_string(after) + " do zelvo.thread.fork(f) end");
     for (int pass = 0; pass < 100 && threadTable.liveCount() > 1; ++pass) threadTable.run();
     EXPECT_EQ(threadTable.liveCount(), 1);

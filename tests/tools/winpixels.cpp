@@ -37,7 +37,8 @@ int main(int argc, char** argv) {
         XCloseDisplay(d);
         return 1;
     }
-    const int rs = shiftOf(img->red_mask), gs = shiftOf(img->green_mask), bs = shiftOf(img->blue_mask);
+    const int rs = shiftOf(img->red_mask), gs = shiftOf(img->green_mask),
+              bs = shiftOf(img->blue_mask);
     std::string out;
     for (int j = 0; j < h; j += step)
         for (int i = 0; i < w; i += step) {

@@ -13,11 +13,29 @@
 namespace {
 
 const char* const utilNames[] = {
-    "createTex2D", "writeTex2D", "createNormalMap", "createTexCubeMap", "createTex3D",
-    "gluPickMatrix", "gluUnProject", "loadOBJ", "drawOBJ", "objDrawWithArrays",
-    "objVertexCount", "objNormalCount", "objVertex", "objNormal", "objTriCount",
-    "objTriVertex", "objTriVtxIndex", "objTriNormal", "objCreateAttributeArray",
-    "objSetAttributeArray", "drawCylinder", "drawSphere", "vectorToAngleAxis",
+    "createTex2D",
+    "writeTex2D",
+    "createNormalMap",
+    "createTexCubeMap",
+    "createTex3D",
+    "gluPickMatrix",
+    "gluUnProject",
+    "loadOBJ",
+    "drawOBJ",
+    "objDrawWithArrays",
+    "objVertexCount",
+    "objNormalCount",
+    "objVertex",
+    "objNormal",
+    "objTriCount",
+    "objTriVertex",
+    "objTriVtxIndex",
+    "objTriNormal",
+    "objCreateAttributeArray",
+    "objSetAttributeArray",
+    "drawCylinder",
+    "drawSphere",
+    "vectorToAngleAxis",
 };
 
 std::set<std::string> zelvoKeys(lua_State* L) {

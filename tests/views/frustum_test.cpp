@@ -51,10 +51,16 @@ void checkPlanes(const Frustum& f) {
 }
 
 TEST(ViewsFrustum, OrthographicFitModesFollowTheAspect) {
-    struct Case { int fitMode; float aspect; float a, c; };
+    struct Case {
+        int fitMode;
+        float aspect;
+        float a, c;
+    };
     // aspect is height / width; a viewport twice as wide as high has aspect 0.5.
-    const Case cases[] = {
-        {1, 0.5f, 15.0f, 7.5f}, {2, 0.5f, 20.0f, 10.0f}, {0, 0.5f, 15.0f, 10.0f}, {7, 2.0f, 15.0f, 10.0f}};
+    const Case cases[] = {{1, 0.5f, 15.0f, 7.5f},
+                          {2, 0.5f, 20.0f, 10.0f},
+                          {0, 0.5f, 15.0f, 10.0f},
+                          {7, 2.0f, 15.0f, 10.0f}};
     for (const Case& k : cases) {
         View v;
         v.ortho = true;

@@ -23,8 +23,8 @@ enum class Read { ok, notTable, lengthDiffers, noMemory };
 
 struct VecRead {
     Read status = Read::ok;
-    int length = -1;     // the length every element has; -1 while none was read
-    int found = 0;       // the length of the element that differed
+    int length = -1;  // the length every element has; -1 while none was read
+    int found = 0;    // the length of the element that differed
 };
 
 // Reads the table at idx, a list of equal-length tables of numbers, into out:
@@ -89,12 +89,11 @@ int raiseRead(lua_State* L, Read status, const VecRead* vec) {
         lua_pushvalue(L, -1);
         return luaL_error(L, "found vector elem %s that wasnt a table", lua_tostring(L, -1));
     case Read::lengthDiffers:
-        return luaL_error(L, "i was reading vecs of length %d when i found one of differing length %d",
+        return luaL_error(L,
+                          "i was reading vecs of length %d when i found one of differing length %d",
                           vec->length, vec->found);
-    case Read::noMemory:
-        return luaL_error(L, "not enough memory for the client array");
-    case Read::ok:
-        break;
+    case Read::noMemory: return luaL_error(L, "not enough memory for the client array");
+    case Read::ok: break;
     }
     return 0;
 }
@@ -113,8 +112,8 @@ bool arrayBufferBound() {
 
 // Whether OpenGL now reads the array at data with that size and type; false when
 // it refused the pointer call (a bad size, or between glBegin and glEnd).
-bool arrayTaken(GLenum pointerName, GLenum sizeName, GLenum typeName, const void* data,
-                GLint size, GLenum type) {
+bool arrayTaken(GLenum pointerName, GLenum sizeName, GLenum typeName, const void* data, GLint size,
+                GLenum type) {
     static const char notAnswered = 0;
     GLvoid* p = const_cast<char*>(&notAnswered);
     glGetPointerv(pointerName, &p);
@@ -162,14 +161,16 @@ int vecPointer(lua_State* L, const VecArray& f) {
         return 0;
     }
     f.pointer(r.length, GL_FLOAT, 0, a.incoming.data());
-    handOver(a, arrayTaken(f.pointerName, f.sizeName, f.typeName, a.incoming.data(), r.length,
-                           GL_FLOAT),
+    handOver(a,
+             arrayTaken(f.pointerName, f.sizeName, f.typeName, a.incoming.data(), r.length, GL_FLOAT),
              r.length, GL_FLOAT);
     return 0;
 }
 
 void vertexPointer(GLint s, GLenum t, GLsizei st, const GLvoid* p) { glVertexPointer(s, t, st, p); }
-void texCoordPointer(GLint s, GLenum t, GLsizei st, const GLvoid* p) { glTexCoordPointer(s, t, st, p); }
+void texCoordPointer(GLint s, GLenum t, GLsizei st, const GLvoid* p) {
+    glTexCoordPointer(s, t, st, p);
+}
 void colorPointer(GLint s, GLenum t, GLsizei st, const GLvoid* p) { glColorPointer(s, t, st, p); }
 
 int PF_glVertexPointer(lua_State* L) {
@@ -204,8 +205,9 @@ int PF_glNormalPointer(lua_State* L) {
     VecRead r = readVectors(L, 1, 3, a.incoming);
     if (r.status != Read::ok) return raiseRead(L, r.status, &r);
     glNormalPointer(GL_FLOAT, 0, a.incoming.data());
-    handOver(a, arrayTaken(GL_NORMAL_ARRAY_POINTER, 0, GL_NORMAL_ARRAY_TYPE, a.incoming.data(), 3,
-                           GL_FLOAT),
+    handOver(a,
+             arrayTaken(GL_NORMAL_ARRAY_POINTER, 0, GL_NORMAL_ARRAY_TYPE, a.incoming.data(), 3,
+                        GL_FLOAT),
              3, GL_FLOAT);
     return 0;
 }
@@ -226,8 +228,8 @@ int PF_glIndexPointer(lua_State* L) {
     Read r = readFlat(L, 1, a.incoming, indexValue);
     if (r != Read::ok) return raiseRead(L, r, nullptr);
     glIndexPointer(GL_INT, 0, a.incoming.data());
-    handOver(a, arrayTaken(GL_INDEX_ARRAY_POINTER, 0, GL_INDEX_ARRAY_TYPE, a.incoming.data(), 1,
-                           GL_INT),
+    handOver(a,
+             arrayTaken(GL_INDEX_ARRAY_POINTER, 0, GL_INDEX_ARRAY_TYPE, a.incoming.data(), 1, GL_INT),
              1, GL_INT);
     return 0;
 }
@@ -252,9 +254,7 @@ int PF_glEdgeFlagPointer(lua_State* L) {
     return 0;
 }
 
-GLuint elementValue(lua_State* L, int idx) {
-    return static_cast<GLuint>(luaToInt32(L, idx));
-}
+GLuint elementValue(lua_State* L, int idx) { return static_cast<GLuint>(luaToInt32(L, idx)); }
 
 int PF_glDrawElements(lua_State* L) {
     GLenum mode = static_cast<GLenum>(luaToInt32(L, 1));
@@ -271,12 +271,14 @@ int PF_glDrawElements(lua_State* L) {
     size_t kept = indexes.size();
     if (static_cast<uint32_t>(count) > kept)
         return luaL_error(L, "you asked to render %d indexes but we only found %d in the table",
-                          static_cast<int>(count), kept > 0x7fffffff ? 0x7fffffff : static_cast<int>(kept));
+                          static_cast<int>(count),
+                          kept > 0x7fffffff ? 0x7fffffff : static_cast<int>(kept));
     if (count > 0) {
         GLuint top = 0;
         for (int32_t i = 0; i < count; ++i)
             if (indexes[i] > top) top = indexes[i];
-        if (!glClientArraysCover(0, static_cast<int64_t>(top) + 1)) return luaL_error(L, kPastArrays);
+        if (!glClientArraysCover(0, static_cast<int64_t>(top) + 1))
+            return luaL_error(L, kPastArrays);
     }
     // The list is client memory: with an element buffer bound OpenGL would take its
     // address as an offset into that buffer.
@@ -324,10 +326,11 @@ int PF_glSelectBuffer(lua_State* L) {
     if (size < 0 || size > kMaxBufferSize) return luaL_error(L, kSizeRange);
     // OpenGL is writing into the storage it holds: leave it where it is.
     if (inSelectOrFeedback()) return 0;
-    if (!resizeApart(selectBufferContents, selectBufferIncoming, size)) return luaL_error(L, kSizeRange);
+    if (!resizeApart(selectBufferContents, selectBufferIncoming, size))
+        return luaL_error(L, kSizeRange);
     glSelectBuffer(size, selectBufferIncoming.data());
-    if (bufferTaken(GL_SELECTION_BUFFER_POINTER, GL_SELECTION_BUFFER_SIZE, selectBufferIncoming.data(),
-                    size)) {
+    if (bufferTaken(GL_SELECTION_BUFFER_POINTER, GL_SELECTION_BUFFER_SIZE,
+                    selectBufferIncoming.data(), size)) {
         std::swap(selectBufferContents, selectBufferIncoming);
         glStorageChanged();
     }

@@ -18,10 +18,12 @@ namespace {
 
 using namespace glargs;
 
-
 // ---- buffer objects
 
-int PF_glBindBufferARB(lua_State* L) { glBindBufferARB(E(L, 1), U(L, 2)); return 0; }
+int PF_glBindBufferARB(lua_State* L) {
+    glBindBufferARB(E(L, 1), U(L, 2));
+    return 0;
+}
 int PF_glDeleteObjectARB(lua_State* L) {
     glDeleteObjectARB(static_cast<GLhandleARB>(luaToInt32(L, 1)));
     return 0;
@@ -65,7 +67,8 @@ int PF_glBufferDataARB(lua_State* L) {
     GLenum usage = E(L, 4);
     const GLvoid* data = nullptr;
     if (lua_istable(L, 3)) {
-        if (!fillBufferValues(L, 3, size)) return luaL_error(L, "failed to alloc buffer for size=%d", size);
+        if (!fillBufferValues(L, 3, size))
+            return luaL_error(L, "failed to alloc buffer for size=%d", size);
         data = bufferValues().data();
     } else if (lua_type(L, 3) != LUA_TNIL) {
         return luaL_error(L, "expected nil or a table as the 3rd param");
@@ -92,14 +95,22 @@ const GLConstant bufferObjectConstants[] = {
 
 // ---- framebuffer and renderbuffer objects
 
-int PF_glBindFramebufferEXT(lua_State* L) { glBindFramebufferEXT(E(L, 1), U(L, 2)); return 0; }
-int PF_glBindRenderbufferEXT(lua_State* L) { glBindRenderbufferEXT(E(L, 1), U(L, 2)); return 0; }
+int PF_glBindFramebufferEXT(lua_State* L) {
+    glBindFramebufferEXT(E(L, 1), U(L, 2));
+    return 0;
+}
+int PF_glBindRenderbufferEXT(lua_State* L) {
+    glBindRenderbufferEXT(E(L, 1), U(L, 2));
+    return 0;
+}
 int PF_glCheckFramebufferStatusEXT(lua_State* L) {
     luaPushInt32(L, glCheckFramebufferStatusEXT(E(L, 1)));
     return 1;
 }
 int PF_glDeleteFramebuffersEXT(lua_State* L) { return deleteEachName<glDeleteFramebuffersEXT>(L); }
-int PF_glDeleteRenderbuffersEXT(lua_State* L) { return deleteEachName<glDeleteRenderbuffersEXT>(L); }
+int PF_glDeleteRenderbuffersEXT(lua_State* L) {
+    return deleteEachName<glDeleteRenderbuffersEXT>(L);
+}
 int PF_glFramebufferRenderbufferEXT(lua_State* L) {
     glFramebufferRenderbufferEXT(E(L, 1), E(L, 2), E(L, 3), U(L, 4));
     return 0;
@@ -118,7 +129,10 @@ int PF_glFramebufferTexture3DEXT(lua_State* L) {
 }
 int PF_glGenFramebuffersEXT(lua_State* L) { return genOneName<glGenFramebuffersEXT>(L); }
 int PF_glGenRenderbuffersEXT(lua_State* L) { return genOneName<glGenRenderbuffersEXT>(L); }
-int PF_glGenerateMipmapEXT(lua_State* L) { glGenerateMipmapEXT(E(L, 1)); return 0; }
+int PF_glGenerateMipmapEXT(lua_State* L) {
+    glGenerateMipmapEXT(E(L, 1));
+    return 0;
+}
 int PF_glIsFramebufferEXT(lua_State* L) {
     lua_pushboolean(L, glIsFramebufferEXT(U(L, 1)) != GL_FALSE);
     return 1;
@@ -193,8 +207,7 @@ const GLConstant framebufferObjectConstants[] = {
     {"GL_STENCIL_ATTACHMENT", GL_STENCIL_ATTACHMENT_EXT},
     {"GL_FRAMEBUFFER_COMPLETE", GL_FRAMEBUFFER_COMPLETE_EXT},
     {"GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT", GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT_EXT},
-    {"GL_FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT",
-     GL_FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT_EXT},
+    {"GL_FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT", GL_FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT_EXT},
     {"GL_FRAMEBUFFER_INCOMPLETE_DIMENSIONS", GL_FRAMEBUFFER_INCOMPLETE_DIMENSIONS_EXT},
     {"GL_FRAMEBUFFER_INCOMPLETE_FORMATS", GL_FRAMEBUFFER_INCOMPLETE_FORMATS_EXT},
     {"GL_FRAMEBUFFER_INCOMPLETE_DRAW_BUFFER", GL_FRAMEBUFFER_INCOMPLETE_DRAW_BUFFER_EXT},

@@ -11,7 +11,8 @@
 
 #include "bindings.h"
 
-#define K(name) {#name, name}
+#define K(name) \
+    { #name, name }
 
 const GLConstant luaConstants_GL[] = {
     // version flags

@@ -19,7 +19,6 @@ namespace {
 
 using namespace glargs;
 
-
 int unknownSize(lua_State* L, int len) {
     return luaL_error(L, "single parameter got an unknown sized table, size %d", len);
 }
@@ -609,8 +608,7 @@ int PF_glGet(lua_State* L) {
         return pushQueryResult(L, v, form.kind == GetDouble, form.count,
                                [](lua_State* S, GLdouble x) { lua_pushnumber(S, x); });
     }
-    case GetNone:
-        break;
+    case GetNone: break;
     }
     GLint lights[getRoom] = {8};
     glGetIntegerv(GL_MAX_LIGHTS, lights);

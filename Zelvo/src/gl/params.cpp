@@ -77,18 +77,20 @@ void lightPair(lua_State* L, GLenum light) {
     static const struct {
         const char* name;
         GLenum pname;
-    } kScalars[] = {
-        {"spotExponent", GL_SPOT_EXPONENT},
-        {"spotCutoff", GL_SPOT_CUTOFF},
-        {"constantAttenuation", GL_CONSTANT_ATTENUATION},
-        {"linearAttenuation", GL_LINEAR_ATTENUATION},
-        {"quadraticAttenuation", GL_QUADRATIC_ATTENUATION},
-    }, kVectors[] = {
-        {"ambient", GL_AMBIENT},
-        {"diffuse", GL_DIFFUSE},
-        {"specular", GL_SPECULAR},
-        {"position", GL_POSITION},
-    };
+    } kScalars[] =
+        {
+            {"spotExponent", GL_SPOT_EXPONENT},
+            {"spotCutoff", GL_SPOT_CUTOFF},
+            {"constantAttenuation", GL_CONSTANT_ATTENUATION},
+            {"linearAttenuation", GL_LINEAR_ATTENUATION},
+            {"quadraticAttenuation", GL_QUADRATIC_ATTENUATION},
+        },
+      kVectors[] = {
+          {"ambient", GL_AMBIENT},
+          {"diffuse", GL_DIFFUSE},
+          {"specular", GL_SPECULAR},
+          {"position", GL_POSITION},
+      };
     for (const auto& s : kScalars)
         if (is(key, s.name)) {
             glLightf(light, s.pname, luaToFloat(L, value));
@@ -331,9 +333,7 @@ int PF_glMaterialf(lua_State* L) {
 }  // namespace
 
 const luaL_Reg luaBindings_GL_params[] = {
-    {"glFog", PF_glFogf},
-    {"glLightModel", PF_glLightModelf},
-    {"glLight", PF_glLightf},
-    {"glMaterial", PF_glMaterialf},
+    {"glFog", PF_glFogf},     {"glLightModel", PF_glLightModelf},
+    {"glLight", PF_glLightf}, {"glMaterial", PF_glMaterialf},
     {nullptr, nullptr},
 };

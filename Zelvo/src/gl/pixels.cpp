@@ -27,34 +27,41 @@ constexpr uint64_t kMaxReadValues = uint64_t(imageMaxPixels);
 // Components per pixel of a format; 0 for a format that is not sized here.
 int formatComponents(GLenum format) {
     switch (format) {
-    case GL_RGBA: case kColor: case kRGBAFloat32:
-        return 4;
-    case GL_RGB: case kRGBFloat32:
-        return 3;
-    case GL_LUMINANCE_ALPHA:
-        return 2;
-    case GL_COLOR_INDEX: case GL_STENCIL_INDEX: case GL_DEPTH_COMPONENT: case GL_RED:
-    case GL_GREEN: case GL_BLUE: case GL_ALPHA: case GL_LUMINANCE: case kDepth: case kStencil:
-    case kAlphaFloat32: case kIntensityFloat32: case kLuminanceFloat32:
-        return 1;
-    default:
-        return 0;
+    case GL_RGBA:
+    case kColor:
+    case kRGBAFloat32: return 4;
+    case GL_RGB:
+    case kRGBFloat32: return 3;
+    case GL_LUMINANCE_ALPHA: return 2;
+    case GL_COLOR_INDEX:
+    case GL_STENCIL_INDEX:
+    case GL_DEPTH_COMPONENT:
+    case GL_RED:
+    case GL_GREEN:
+    case GL_BLUE:
+    case GL_ALPHA:
+    case GL_LUMINANCE:
+    case kDepth:
+    case kStencil:
+    case kAlphaFloat32:
+    case kIntensityFloat32:
+    case kLuminanceFloat32: return 1;
+    default: return 0;
     }
 }
 
 // Bits per component of a type; 0 for the types that have no size here.
 int GL_Type_to_BPP(GLenum type) {
     switch (type) {
-    case GL_BYTE: case GL_UNSIGNED_BYTE:
-        return 8;
-    case GL_SHORT: case GL_UNSIGNED_SHORT:
-        return 16;
-    case GL_INT: case GL_UNSIGNED_INT: case GL_FLOAT:
-        return 32;
-    case GL_BITMAP:
-        return 1;
-    default:
-        return 0;
+    case GL_BYTE:
+    case GL_UNSIGNED_BYTE: return 8;
+    case GL_SHORT:
+    case GL_UNSIGNED_SHORT: return 16;
+    case GL_INT:
+    case GL_UNSIGNED_INT:
+    case GL_FLOAT: return 32;
+    case GL_BITMAP: return 1;
+    default: return 0;
     }
 }
 
@@ -401,7 +408,8 @@ int PF_glGetTexImage(lua_State* L) {
     GLenum target = luaToEnum(L, 1);
     GLint level = luaToInt32(L, 2);
     GLenum err = glGetError();
-    if (err != GL_NO_ERROR) return luaL_error(L, "glGetError entering function is %d", static_cast<int>(err));
+    if (err != GL_NO_ERROR)
+        return luaL_error(L, "glGetError entering function is %d", static_cast<int>(err));
     if (lua_gettop(L) >= 5) {
         if (!packBufferBound()) return raiseNoPackBuffer(L);
         glGetTexImage(target, level, luaToEnum(L, 3), luaToEnum(L, 4),
@@ -411,14 +419,17 @@ int PF_glGetTexImage(lua_State* L) {
     GLint w = 0, h = 0, d = 0;
     glGetTexLevelParameteriv(target, level, GL_TEXTURE_WIDTH, &w);
     if ((err = glGetError()) != GL_NO_ERROR)
-        return luaL_error(L, "glGetTexLevelParameteriv width raised gl error %d", static_cast<int>(err));
+        return luaL_error(L, "glGetTexLevelParameteriv width raised gl error %d",
+                          static_cast<int>(err));
     glGetTexLevelParameteriv(target, level, GL_TEXTURE_HEIGHT, &h);
     if ((err = glGetError()) != GL_NO_ERROR)
-        return luaL_error(L, "glGetTexLevelParameteriv height raised gl error %d", static_cast<int>(err));
+        return luaL_error(L, "glGetTexLevelParameteriv height raised gl error %d",
+                          static_cast<int>(err));
     // A 3D texture (or an array of 2D layers) is read back whole, every slice.
     glGetTexLevelParameteriv(target, level, GL_TEXTURE_DEPTH, &d);
     if ((err = glGetError()) != GL_NO_ERROR)
-        return luaL_error(L, "glGetTexLevelParameteriv depth raised gl error %d", static_cast<int>(err));
+        return luaL_error(L, "glGetTexLevelParameteriv depth raised gl error %d",
+                          static_cast<int>(err));
     if (d < 1) d = 1;
     uint64_t values = mulSize(pixelCount(w, h, 1), 4);
     uint64_t written = mulSize(values, static_cast<uint64_t>(d));

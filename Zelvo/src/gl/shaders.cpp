@@ -44,7 +44,8 @@ GLint uniformLocationIn(GLhandleARB program, const char* name) {
 GLint uniformLocation(lua_State* L) {
     switch (lua_type(L, 1)) {
     case LUA_TNUMBER: return I(L, 1);
-    case LUA_TSTRING: return uniformLocationIn(glGetHandleARB(GL_PROGRAM_OBJECT_ARB), lua_tostring(L, 1));
+    case LUA_TSTRING:
+        return uniformLocationIn(glGetHandleARB(GL_PROGRAM_OBJECT_ARB), lua_tostring(L, 1));
     default: return -1;
     }
 }
@@ -106,13 +107,20 @@ enum class UniformGroup { none, integer, floating, matrix };
 // The group of a type code and its components per element (for a matrix: the side).
 UniformGroup groupOf(GLenum type, int& components) {
     switch (type) {
-    case GL_INT: case GL_BOOL_ARB:
-    case GL_SAMPLER_1D_ARB: case GL_SAMPLER_2D_ARB: case GL_SAMPLER_3D_ARB:
-    case GL_SAMPLER_CUBE_ARB: case GL_SAMPLER_1D_SHADOW_ARB: case GL_SAMPLER_2D_SHADOW_ARB:
-        components = 1; return UniformGroup::integer;
-    case GL_INT_VEC2_ARB: case GL_BOOL_VEC2_ARB: components = 2; return UniformGroup::integer;
-    case GL_INT_VEC3_ARB: case GL_BOOL_VEC3_ARB: components = 3; return UniformGroup::integer;
-    case GL_INT_VEC4_ARB: case GL_BOOL_VEC4_ARB: components = 4; return UniformGroup::integer;
+    case GL_INT:
+    case GL_BOOL_ARB:
+    case GL_SAMPLER_1D_ARB:
+    case GL_SAMPLER_2D_ARB:
+    case GL_SAMPLER_3D_ARB:
+    case GL_SAMPLER_CUBE_ARB:
+    case GL_SAMPLER_1D_SHADOW_ARB:
+    case GL_SAMPLER_2D_SHADOW_ARB: components = 1; return UniformGroup::integer;
+    case GL_INT_VEC2_ARB:
+    case GL_BOOL_VEC2_ARB: components = 2; return UniformGroup::integer;
+    case GL_INT_VEC3_ARB:
+    case GL_BOOL_VEC3_ARB: components = 3; return UniformGroup::integer;
+    case GL_INT_VEC4_ARB:
+    case GL_BOOL_VEC4_ARB: components = 4; return UniformGroup::integer;
     case GL_FLOAT: components = 1; return UniformGroup::floating;
     case GL_FLOAT_VEC2_ARB: components = 2; return UniformGroup::floating;
     case GL_FLOAT_VEC3_ARB: components = 3; return UniformGroup::floating;
@@ -167,7 +175,8 @@ int matrixSide(int length) {
 // as far as they go, zeros after. The block is a userdata left on the stack.
 template <typename T>
 T* pushExactly(lua_State* L, int idx, int count) {
-    T* v = static_cast<T*>(lua_newuserdata(L, sizeof(T) * static_cast<size_t>(count > 0 ? count : 1)));
+    T* v =
+        static_cast<T*>(lua_newuserdata(L, sizeof(T) * static_cast<size_t>(count > 0 ? count : 1)));
     std::memset(v, 0, sizeof(T) * static_cast<size_t>(count > 0 ? count : 1));
     int length = luaTableLength(L, idx);
     luaReadTable<T>(L, idx, v, length < count ? length : count);
@@ -176,8 +185,14 @@ T* pushExactly(lua_State* L, int idx, int count) {
 
 // ---- objects
 
-int PF_glAttachObjectARB(lua_State* L) { glAttachObjectARB(H(L, 1), H(L, 2)); return 0; }
-int PF_glCompileShaderARB(lua_State* L) { glCompileShaderARB(H(L, 1)); return 0; }
+int PF_glAttachObjectARB(lua_State* L) {
+    glAttachObjectARB(H(L, 1), H(L, 2));
+    return 0;
+}
+int PF_glCompileShaderARB(lua_State* L) {
+    glCompileShaderARB(H(L, 1));
+    return 0;
+}
 int PF_glCreateProgramObjectARB(lua_State* L) {
     luaPushInt32(L, glCreateProgramObjectARB());
     return 1;
@@ -186,8 +201,14 @@ int PF_glCreateShaderObjectARB(lua_State* L) {
     luaPushInt32(L, glCreateShaderObjectARB(E(L, 1)));
     return 1;
 }
-int PF_glDeleteObjectARB(lua_State* L) { glDeleteObjectARB(H(L, 1)); return 0; }
-int PF_glDetachObjectARB(lua_State* L) { glDetachObjectARB(H(L, 1), H(L, 2)); return 0; }
+int PF_glDeleteObjectARB(lua_State* L) {
+    glDeleteObjectARB(H(L, 1));
+    return 0;
+}
+int PF_glDetachObjectARB(lua_State* L) {
+    glDetachObjectARB(H(L, 1), H(L, 2));
+    return 0;
+}
 int PF_glGetHandleARB(lua_State* L) {
     luaPushInt32(L, glGetHandleARB(E(L, 1)));
     return 1;
@@ -198,9 +219,18 @@ int PF_glGetObjectParameterivARB(lua_State* L) {
     luaPushInt32(L, static_cast<uint32_t>(value));
     return 1;
 }
-int PF_glLinkProgramARB(lua_State* L) { glLinkProgramARB(H(L, 1)); return 0; }
-int PF_glUseProgramObjectARB(lua_State* L) { glUseProgramObjectARB(H(L, 1)); return 0; }
-int PF_glValidateProgramARB(lua_State* L) { glValidateProgramARB(H(L, 1)); return 0; }
+int PF_glLinkProgramARB(lua_State* L) {
+    glLinkProgramARB(H(L, 1));
+    return 0;
+}
+int PF_glUseProgramObjectARB(lua_State* L) {
+    glUseProgramObjectARB(H(L, 1));
+    return 0;
+}
+int PF_glValidateProgramARB(lua_State* L) {
+    glValidateProgramARB(H(L, 1));
+    return 0;
+}
 
 int PF_glGetInfoLogARB(lua_State* L) {
     GLhandleARB object = H(L, 1);

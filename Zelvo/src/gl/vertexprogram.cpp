@@ -17,7 +17,6 @@ namespace {
 
 using namespace glargs;
 
-
 // Argument 1 as an attribute index: a number is the index, a string an attribute of
 // the program in use, looked up afresh at every call. Anything else, and a name
 // with no program in use, is -1, which OpenGL rejects with an invalid-value error.
@@ -50,7 +49,8 @@ int PF_glVertexAttrib1dvARB(lua_State* L) {
         case 4: glVertexAttrib4dvARB(index, v); return 0;
         default: {
             char line[96];
-            std::snprintf(line, sizeof line, "glVertexAttrib table parameter got an unknown size %d\n", k);
+            std::snprintf(line, sizeof line,
+                          "glVertexAttrib table parameter got an unknown size %d\n", k);
             con.addString(line);
             return 0;
         }

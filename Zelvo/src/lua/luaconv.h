@@ -16,15 +16,11 @@
 // converted, anything else and a missing argument read 0; NaN and numbers
 // outside the signed 32-bit range read -2147483648. lua_tointeger would be
 // wrong here: lua_Integer is 64-bit, so 4294967295 would become -1 and 2^40 0.
-inline int32_t luaToInt32(lua_State* L, int idx) {
-    return int32FromDouble(lua_tonumber(L, idx));
-}
+inline int32_t luaToInt32(lua_State* L, int idx) { return int32FromDouble(lua_tonumber(L, idx)); }
 
 // A real argument: a number, or a string holding a number; anything else 0.
 inline double luaToDouble(lua_State* L, int idx) { return lua_tonumber(L, idx); }
-inline float luaToFloat(lua_State* L, int idx) {
-    return static_cast<float>(lua_tonumber(L, idx));
-}
+inline float luaToFloat(lua_State* L, int idx) { return static_cast<float>(lua_tonumber(L, idx)); }
 
 // A flag argument, by Lua truth: only nil, false and a missing argument are
 // false, so the number 0 is true.
@@ -41,11 +37,17 @@ inline void luaPushInt32(lua_State* L, uint32_t v) {
 template <typename T>
 inline T luaNumberAs(double v);
 template <>
-inline double luaNumberAs<double>(double v) { return v; }
+inline double luaNumberAs<double>(double v) {
+    return v;
+}
 template <>
-inline float luaNumberAs<float>(double v) { return static_cast<float>(v); }
+inline float luaNumberAs<float>(double v) {
+    return static_cast<float>(v);
+}
 template <>
-inline int luaNumberAs<int>(double v) { return int32FromDouble(v); }
+inline int luaNumberAs<int>(double v) {
+    return int32FromDouble(v);
+}
 
 // Reads the arguments first .. first + n - 1 into out[0 .. n - 1] as T; the
 // missing ones read 0.

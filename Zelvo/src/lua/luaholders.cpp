@@ -32,7 +32,7 @@ bool sameLuaUniverse(lua_State* held, lua_State* closing) {
     return a == b;
 }
 
-} // namespace
+}  // namespace
 
 LuaStateHolder::LuaStateHolder() { holders().insert(this); }
 

@@ -43,7 +43,8 @@ void ZelvoMenu::init() {
     qiv::Object* root = qiv::menuSys->getRoot();
     root->setScale(_vec<2, float>(12.0f, 12.0f));
 
-    scrollContainer = new qiv::ScrollContainer(_vec<2, float>(0.0f, 0.0f), _vec<2, float>(14.0f, 1.0f));
+    scrollContainer =
+        new qiv::ScrollContainer(_vec<2, float>(0.0f, 0.0f), _vec<2, float>(14.0f, 1.0f));
     scrollContainer->setBorderColor(0);
     scrollContainer->setBackgroundColor(0);
 

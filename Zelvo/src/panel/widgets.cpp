@@ -42,35 +42,35 @@ int runGlobalAccess(lua_State* L) {
     lua_settop(L, 0);
     lua_pushlstring(L, a->name, a->nameLength);
     switch (a->kind) {
-        case GlobalAccess::SetNumber:
-            lua_pushnumber(L, a->number);
-            lua_settable(L, LUA_GLOBALSINDEX);
+    case GlobalAccess::SetNumber:
+        lua_pushnumber(L, a->number);
+        lua_settable(L, LUA_GLOBALSINDEX);
+        break;
+    case GlobalAccess::SetBool:
+        lua_pushboolean(L, a->flag);
+        lua_settable(L, LUA_GLOBALSINDEX);
+        break;
+    case GlobalAccess::SetFloats:
+        lua_createtable(L, a->count, 0);
+        for (int i = 0; i < a->count; ++i) {
+            lua_pushnumber(L, a->floats[i]);
+            lua_rawseti(L, -2, i + 1);
+        }
+        lua_settable(L, LUA_GLOBALSINDEX);
+        break;
+    case GlobalAccess::GetNumber:
+        lua_gettable(L, LUA_GLOBALSINDEX);
+        a->number = lua_tonumber(L, -1);
+        break;
+    case GlobalAccess::CallFunction:
+        lua_gettable(L, LUA_GLOBALSINDEX);
+        if (!lua_isfunction(L, -1)) {
+            a->notFunction = true;
             break;
-        case GlobalAccess::SetBool:
-            lua_pushboolean(L, a->flag);
-            lua_settable(L, LUA_GLOBALSINDEX);
-            break;
-        case GlobalAccess::SetFloats:
-            lua_createtable(L, a->count, 0);
-            for (int i = 0; i < a->count; ++i) {
-                lua_pushnumber(L, a->floats[i]);
-                lua_rawseti(L, -2, i + 1);
-            }
-            lua_settable(L, LUA_GLOBALSINDEX);
-            break;
-        case GlobalAccess::GetNumber:
-            lua_gettable(L, LUA_GLOBALSINDEX);
-            a->number = lua_tonumber(L, -1);
-            break;
-        case GlobalAccess::CallFunction:
-            lua_gettable(L, LUA_GLOBALSINDEX);
-            if (!lua_isfunction(L, -1)) {
-                a->notFunction = true;
-                break;
-            }
-            // luaSafeCall puts a failure's message and its traceback on the console.
-            luaSafeCall(L, 0, 0);
-            break;
+        }
+        // luaSafeCall puts a failure's message and its traceback on the console.
+        luaSafeCall(L, 0, 0);
+        break;
     }
     return 0;
 }
@@ -276,12 +276,15 @@ void MenuTex2D::getDropFile(const char* path) {
     // Grey images keep their channels as luminance (and alpha): the upload reads exactly
     // the bytes the image holds.
     switch (img->bitsPerPixel) {
-        case 32: case 24: case 16: case 8: break;
-        default: {
-            Exception e;
-            e << "cannot upload " << img->bitsPerPixel << "-bit pixels of " << path;
-            throw e;
-        }
+    case 32:
+    case 24:
+    case 16:
+    case 8: break;
+    default: {
+        Exception e;
+        e << "cannot upload " << img->bitsPerPixel << "-bit pixels of " << path;
+        throw e;
+    }
     }
     GlobalAccess a = access(GlobalAccess::GetNumber, varName);
     accessGlobal(L, a);
@@ -299,8 +302,8 @@ void MenuTex2D::getDropFile(const char* path) {
 
 // ---- MyMenuCheckBox ----
 
-MyMenuCheckBox::MyMenuCheckBox(const _vec<2, float>& pos, std::string label, bool c,
-                               lua_State* L_, std::string name)
+MyMenuCheckBox::MyMenuCheckBox(const _vec<2, float>& pos, std::string label, bool c, lua_State* L_,
+                               std::string name)
     : qiv::Checkbox(pos, label.c_str(), c), L(L_), varName(std::move(name)) {
     update();
 }
@@ -320,8 +323,7 @@ void MyMenuCheckBox::update() {
 
 // ---- MyMenuButton ----
 
-MyMenuButton::MyMenuButton(const _vec<2, float>& pos, std::string label, lua_State* L_,
-                           std::string fn)
+MyMenuButton::MyMenuButton(const _vec<2, float>& pos, std::string label, lua_State* L_, std::string fn)
     : qiv::Text(pos, label.c_str()), L(L_), funcName(std::move(fn)) {}
 
 int MyMenuButton::mouseEvent(qiv::MouseEvent ev, const _vec<2, float>&) {
@@ -340,8 +342,7 @@ int MyMenuButton::mouseEvent(qiv::MouseEvent ev, const _vec<2, float>&) {
 
 // ---- MenuScrollBarText ----
 
-MenuScrollBarText::MenuScrollBarText(lua_State* L_, const char* name, float v, float min,
-                                     float max)
+MenuScrollBarText::MenuScrollBarText(lua_State* L_, const char* name, float v, float min, float max)
     : L(L_), varName(name), value(v) {
     ZelvoMenu& panel = g_zelvoMenu;
     qiv::Text* label = new qiv::Text(panel.cursor, name);

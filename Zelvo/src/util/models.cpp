@@ -236,8 +236,7 @@ int PF_objVertex(lua_State* L) {
     const ObjFile& o = model(h);
     int i = luaToInt32(L, 2);
     if (i < 0 || size_t(i) >= o.vertices.size()) {
-        con.print("objVertex object %d got oob vtx index %d of 0 to %zu\n", h, i,
-                  o.vertices.size());
+        con.print("objVertex object %d got oob vtx index %d of 0 to %zu\n", h, i, o.vertices.size());
         return 0;
     }
     pushVec3(L, o.vertices[size_t(i)]);
@@ -299,8 +298,7 @@ int PF_objCreateAttributeArray(lua_State* L) {
     if (!name) return 0;
     int components = luaToInt32(L, 3);
     if (!addAttribChecked(h, name, len, components))
-        con.print("objCreateAttributeArray object %d got a bad component count %d\n", h,
-                  components);
+        con.print("objCreateAttributeArray object %d got a bad component count %d\n", h, components);
     return 0;
 }
 
@@ -325,7 +323,6 @@ int PF_objSetAttributeArray(lua_State* L) {
     }
     float* out = a->data.data() + size_t(vertex) * s;
     const int top = lua_gettop(L);
-    for (size_t i = 0; i < s; ++i)
-        out[i] = i + 4 <= size_t(top) ? luaToFloat(L, int(i + 4)) : 0.0f;
+    for (size_t i = 0; i < s; ++i) out[i] = i + 4 <= size_t(top) ? luaToFloat(L, int(i + 4)) : 0.0f;
     return 0;
 }

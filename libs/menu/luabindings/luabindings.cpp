@@ -135,7 +135,8 @@ void luaTableForMenu(lua_State* L, qiv::Object* obj) { luaTableForMenu(L, obj, m
 // The wrapper of obj, made with the menu metatable when the object map has none.
 void menuPushWrapper(lua_State* L, qiv::Object* obj) {
     lua_rawgeti(L, LUA_REGISTRYINDEX, menuBindings_objMapRef);
-    if (!lua_istable(L, -1)) luaL_error(L, "expected registry ref %d to be a table", menuBindings_objMapRef);
+    if (!lua_istable(L, -1))
+        luaL_error(L, "expected registry ref %d to be a table", menuBindings_objMapRef);
     lua_pushlightuserdata(L, obj);
     lua_rawget(L, -2);
     if (lua_isnil(L, -1))
@@ -277,8 +278,7 @@ int closingStateSentinel(lua_State* L) {
 }
 
 void leaveSentinel(lua_State* L) {
-    unsigned int* generation =
-        static_cast<unsigned int*>(lua_newuserdata(L, sizeof(unsigned int)));
+    unsigned int* generation = static_cast<unsigned int*>(lua_newuserdata(L, sizeof(unsigned int)));
     *generation = ++openGeneration;
     lua_createtable(L, 0, 1);
     lua_pushcfunction(L, closingStateSentinel);

@@ -141,7 +141,7 @@ int scalarProperty(lua_State* L, const char* cname, const ScalarAccess<T>& a) {
     return 1;
 }
 
-#define BOOL_ACCESS(name, getter, setter)                                          \
+#define BOOL_ACCESS(name, getter, setter)                                        \
     const ScalarAccess<bool> name = {[](qiv::Object* o) { return o->getter(); }, \
                                      [](qiv::Object* o, bool v) { o->setter(v); }, false}
 BOOL_ACCESS(allowFocusAccess, getAllowFocus, setAllowFocus);
@@ -155,12 +155,14 @@ const ScalarAccess<int> textureAccess = {[](qiv::Object* o) { return o->getTextu
 const ScalarAccess<int> topmostAccess = {[](qiv::Object* o) { return o->getTopmostPriority(); },
                                          [](qiv::Object* o, int v) { o->setTopmostPriority(v); },
                                          false};
-const ScalarAccess<float> uvBorderAccess = {
-    [](qiv::Object* o) { return o->getNinePatchUVBorder(); },
-    [](qiv::Object* o, float v) { o->setNinePatchUVBorder(v); }, false};
-const ScalarAccess<float> borderAccess = {
-    [](qiv::Object* o) { return o->getNinePatchBorder(); },
-    [](qiv::Object* o, float v) { o->setNinePatchBorder(v); }, false};
+const ScalarAccess<float> uvBorderAccess = {[](qiv::Object* o) { return o->getNinePatchUVBorder(); },
+                                            [](qiv::Object* o, float v) {
+                                                o->setNinePatchUVBorder(v);
+                                            },
+                                            false};
+const ScalarAccess<float> borderAccess = {[](qiv::Object* o) { return o->getNinePatchBorder(); },
+                                          [](qiv::Object* o, float v) { o->setNinePatchBorder(v); },
+                                          false};
 const ScalarAccess<float> sliderPosAccess = {
     [](qiv::Object* o) { return static_cast<qiv::Scrollbar*>(o)->getSliderPos(); },
     [](qiv::Object* o, float v) { static_cast<qiv::Scrollbar*>(o)->setSliderPos(v, false); }, true};
@@ -191,22 +193,22 @@ int colorProperty(lua_State* L, const char* cname, const ColorAccess& a) {
         _vec<4, float> c = n == 2 ? luaReadVec<4, float>(L, 2)
                                   : _vec<4, float>(luaToFloat(L, 2), luaToFloat(L, 3),
                                                    luaToFloat(L, 4), luaToFloat(L, 5));
-        unsigned int v = colorByte(c[0]) | colorByte(c[1]) << 8 | colorByte(c[2]) << 16 |
-                         colorByte(c[3]) << 24;
+        unsigned int v =
+            colorByte(c[0]) | colorByte(c[1]) << 8 | colorByte(c[2]) << 16 | colorByte(c[3]) << 24;
         guarded(cname, [&] { a.set(obj, v); });
     }
     for (int i = 0; i < 4; ++i) lua_pushinteger(L, (old >> (8 * i)) & 0xffu);
     return 4;
 }
 
-const ColorAccess backgroundColorAccess = {
-    [](qiv::Object* o) { return o->getBackgroundColor(); },
-    [](qiv::Object* o, unsigned int c) { o->setBackgroundColor(c); }};
+const ColorAccess backgroundColorAccess = {[](qiv::Object* o) { return o->getBackgroundColor(); },
+                                           [](qiv::Object* o, unsigned int c) {
+                                               o->setBackgroundColor(c);
+                                           }};
 const ColorAccess fontColorAccess = {[](qiv::Object* o) { return o->getFontColor(); },
                                      [](qiv::Object* o, unsigned int c) { o->setFontColor(c); }};
-const ColorAccess borderColorAccess = {
-    [](qiv::Object* o) { return o->getBorderColor(); },
-    [](qiv::Object* o, unsigned int c) { o->setBorderColor(c); }};
+const ColorAccess borderColorAccess = {[](qiv::Object* o) { return o->getBorderColor(); },
+                                       [](qiv::Object* o, unsigned int c) { o->setBorderColor(c); }};
 
 // ------------------------------------------------------------------ creation
 
@@ -426,7 +428,9 @@ int PF_menu_pos(lua_State* L) { return vectorProperty(L, "PF_menu_pos", posAcces
 int PF_menu_size(lua_State* L) { return vectorProperty(L, "PF_menu_size", sizeAccess); }
 int PF_menu_scale(lua_State* L) { return vectorProperty(L, "PF_menu_scale", scaleAccess); }
 int PF_menu_fontSize(lua_State* L) { return vectorProperty(L, "PF_menu_fontSize", fontSizeAccess); }
-int PF_scrollbar_range(lua_State* L) { return vectorProperty(L, "PF_scrollbar_range", rangeAccess); }
+int PF_scrollbar_range(lua_State* L) {
+    return vectorProperty(L, "PF_scrollbar_range", rangeAccess);
+}
 
 int PF_menu_text(lua_State* L) {
     const char* cname = "PF_menu_text";
@@ -447,7 +451,9 @@ int PF_menu_text(lua_State* L) {
 int PF_menu_backgroundColor(lua_State* L) {
     return colorProperty(L, "PF_menu_backgroundColor", backgroundColorAccess);
 }
-int PF_menu_fontColor(lua_State* L) { return colorProperty(L, "PF_menu_fontColor", fontColorAccess); }
+int PF_menu_fontColor(lua_State* L) {
+    return colorProperty(L, "PF_menu_fontColor", fontColorAccess);
+}
 int PF_menu_borderColor(lua_State* L) {
     return colorProperty(L, "PF_menu_borderColor", borderColorAccess);
 }
@@ -478,33 +484,32 @@ int PF_scrollbar_length(lua_State* L) {
     return scalarProperty(L, "PF_scrollbar_length", lengthAccess);
 }
 
-extern const luaL_Reg menuFuncs[] = {
-    {"new", PF_menu_new},
-    {"delete", PF_menu_delete},
-    {"pos", PF_menu_pos},
-    {"size", PF_menu_size},
-    {"scale", PF_menu_scale},
-    {"text", PF_menu_text},
-    {"fontSize", PF_menu_fontSize},
-    {"backgroundColor", PF_menu_backgroundColor},
-    {"fontColor", PF_menu_fontColor},
-    {"borderColor", PF_menu_borderColor},
-    {"allowFocus", PF_menu_allowFocus},
-    {"open", PF_menu_open},
-    {"addChild", PF_menu_addChild},
-    {"child", PF_menu_child},
-    {"numChilds", PF_menu_numChilds},
-    {"parent", PF_menu_parent},
-    {"texture", PF_menu_texture},
-    {"visible", PF_menu_visible},
-    {"topmostPriority", PF_menu_topmostPriority},
-    {"useNinePatch", PF_menu_useNinePatch},
-    {"ninePatchUVBorder", PF_menu_ninePatchUVBorder},
-    {"ninePatchBorder", PF_menu_ninePatchBorder},
-    {"occludesInput", PF_menu_occludesInput},
-    {"sysSize", PF_menu_sysSize},
-    {"root", PF_menu_root},
-    {nullptr, nullptr}};
+extern const luaL_Reg menuFuncs[] = {{"new", PF_menu_new},
+                                     {"delete", PF_menu_delete},
+                                     {"pos", PF_menu_pos},
+                                     {"size", PF_menu_size},
+                                     {"scale", PF_menu_scale},
+                                     {"text", PF_menu_text},
+                                     {"fontSize", PF_menu_fontSize},
+                                     {"backgroundColor", PF_menu_backgroundColor},
+                                     {"fontColor", PF_menu_fontColor},
+                                     {"borderColor", PF_menu_borderColor},
+                                     {"allowFocus", PF_menu_allowFocus},
+                                     {"open", PF_menu_open},
+                                     {"addChild", PF_menu_addChild},
+                                     {"child", PF_menu_child},
+                                     {"numChilds", PF_menu_numChilds},
+                                     {"parent", PF_menu_parent},
+                                     {"texture", PF_menu_texture},
+                                     {"visible", PF_menu_visible},
+                                     {"topmostPriority", PF_menu_topmostPriority},
+                                     {"useNinePatch", PF_menu_useNinePatch},
+                                     {"ninePatchUVBorder", PF_menu_ninePatchUVBorder},
+                                     {"ninePatchBorder", PF_menu_ninePatchBorder},
+                                     {"occludesInput", PF_menu_occludesInput},
+                                     {"sysSize", PF_menu_sysSize},
+                                     {"root", PF_menu_root},
+                                     {nullptr, nullptr}};
 
 extern const luaL_Reg scrollbarFuncs[] = {{"sliderPos", PF_scrollbar_sliderPos},
                                           {"range", PF_scrollbar_range},

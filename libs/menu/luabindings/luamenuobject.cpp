@@ -20,8 +20,8 @@ enum HookResult { HookMissing, HookFailed, HookDone };
 
 struct HookCall {
     const char* name;
-    int nargs;       // 0, 1 (key) or 3 (flags, x, y)
-    int nresults;    // 0 or 1
+    int nargs;     // 0, 1 (key) or 3 (flags, x, y)
+    int nresults;  // 0 or 1
     double args[3];
     qiv::Object* obj;
     HookResult outcome;

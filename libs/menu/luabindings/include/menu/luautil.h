@@ -14,8 +14,11 @@
 // Lua error may leave by a long jump that runs no destructor. Call release() when done.
 struct LuaTable {
     LuaTable(lua_State* L_, int index_)
-        : L(L_), index(index_ < 0 ? lua_gettop(L_) + index_ + 1 : index_), onTheStack(0),
-          popValue(false), result(false) {}
+        : L(L_),
+          index(index_ < 0 ? lua_gettop(L_) + index_ + 1 : index_),
+          onTheStack(0),
+          popValue(false),
+          result(false) {}
 
     // Pushes the starting nil key.
     void startNext() {
