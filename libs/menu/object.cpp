@@ -59,9 +59,17 @@ gc::Pointer<Object>& ChildList::at(size_t i) {
         cursor = std::prev(entries.end());
         cursorIndex = n - 1;
     }
+    stepCount += i > cursorIndex ? i - cursorIndex : cursorIndex - i;
     for (; cursorIndex < i; ++cursorIndex) ++cursor;
     for (; cursorIndex > i; --cursorIndex) --cursor;
     return *cursor;
+}
+
+ChildList::iterator ChildList::findAgain(const gc::Pointer<Object>* entry, const Object* target) {
+    iterator it = entries.begin();
+    for (; it != entries.end(); ++it, ++stepCount)
+        if (&*it == entry && it->target == target) break;
+    return it;
 }
 
 Object::Object(const _vec<2, float>& pos_, const _vec<2, float>& size_)

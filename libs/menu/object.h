@@ -69,7 +69,7 @@ protected:
 // lets handlers run between two of its steps can tell whether its place still stands; and
 // that remembers where its latest lookup by position ended, so that going through the
 // children by position, in either direction, costs a step a child and not a walk from the
-// front each time.
+// front each time. It counts the steps its lookups take along the list.
 class ChildList {
 public:
     typedef std::list<gc::Pointer<Object>> List;
@@ -105,6 +105,11 @@ public:
 
     // The entry at position i from the front (0 = topmost); i must be below size().
     gc::Pointer<Object>& at(size_t i);
+    // The entry at `entry` if it is still in the list and still points to `target`, found
+    // from the front; end() when it is gone.
+    iterator findAgain(const gc::Pointer<Object>* entry, const Object* target);
+    // The steps along the list taken by at() and findAgain() so far.
+    unsigned long steps() const { return stepCount; }
     // Rises whenever an entry leaves the list or entries change places.
     unsigned long changes() const { return changeCount; }
 
@@ -116,6 +121,7 @@ private:
 
     List entries;
     unsigned long changeCount = 0;
+    unsigned long stepCount = 0;
     // Where the latest lookup by position ended, while no change has come since.
     bool cursorValid = false;
     size_t cursorIndex = 0;

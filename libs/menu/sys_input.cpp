@@ -230,11 +230,7 @@ int MenuSystem::processMouseEvent(Object* start, MouseEvent event, _vec<2, float
                 // The handlers removed or moved entries of this list, perhaps c's own, so
                 // the entry is found again by its address instead of trusting the
                 // iterator; the scan ends when it is gone.
-                const gc::Pointer<Object>* entry = f.entry;
-                f.it = std::find_if(f.obj->children.begin(), f.obj->children.end(),
-                                    [&](const gc::Pointer<Object>& e) {
-                                        return &e == entry && e.target == c;
-                                    });
+                f.it = f.obj->children.findAgain(f.entry, c);
                 if (f.it == f.obj->children.end())
                     scanEnds = true;
                 else

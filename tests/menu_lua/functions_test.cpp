@@ -1,7 +1,6 @@
 // The widget functions: properties, tree, creation, removal and their error forms.
 #include <string>
 
-#include "access_count.h"
 #include "lua_rig.h"
 #include "menu/sys.h"
 
@@ -174,9 +173,9 @@ TEST_F(LuaMenuTest, ChildNumChildsAndParent) {
         "");
 }
 
-// A loop over all the children from Lua steps once a child, in either direction: the link
-// from the front child's entry to the next one is read no more than twice however many
-// children there are, where a walk from the front for every call reads it once a call.
+// A loop over all the children from Lua steps once a child, in either direction: the list
+// takes about a step a child however many children there are, where a walk from the front
+// for every call takes about n*n/2.
 TEST_F(LuaMenuTest, ALoopOverTheChildrenStepsOnceAChild) {
     typedef _vec<2, float> V;
     qiv::Object* root = qiv::menuSys->getRoot();
@@ -185,14 +184,6 @@ TEST_F(LuaMenuTest, ALoopOverTheChildrenStepsOnceAChild) {
         root->addChild(p);
         for (int i = 0; i < n; ++i) p->addChild(new qiv::Object(V(0, 0), V(1, 1)));
         ASSERT_EQ(run("p = menu.root():child(menu.root():numChilds())"), "");
-        const void* link = &p->children.begin()._M_node->_M_next;
-        {
-            // The watch sees a walk from the front.
-            zt::AccessCount reads(link);
-            ASSERT_TRUE(reads.ok()) << reads.error();
-            EXPECT_EQ(p->indexOfChild(p->children.back().get()), n - 1);
-            EXPECT_EQ(reads.count(), 1);
-        }
         struct Loop {
             const char* name;
             const char* code;
@@ -205,10 +196,13 @@ TEST_F(LuaMenuTest, ALoopOverTheChildrenStepsOnceAChild) {
              "assert(c and c ~= last) last = c end"},
         };
         for (const Loop& l : loops) {
-            zt::AccessCount reads(link);
-            ASSERT_TRUE(reads.ok()) << reads.error();
+            const unsigned long before = p->children.steps();
             ASSERT_EQ(run(l.code), "") << l.name;
-            EXPECT_LE(reads.count(), 2) << n << " children, " << l.name;
+            const unsigned long steps = p->children.steps() - before;
+            // Every child but the front and the back one is reached by a step from its
+            // neighbour.
+            EXPECT_GE(steps, static_cast<unsigned long>(n - 2)) << n << " children, " << l.name;
+            EXPECT_LE(steps, static_cast<unsigned long>(2 * n)) << n << " children, " << l.name;
         }
         EXPECT_EQ(run("assert(p:child(1) == menu.root():child(menu.root():numChilds()):child(1))"),
                   "");

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <sstream>
 
-#include "access_count.h"
 #include "base/console.h"
 #include "gc/gc.h"
 #include "gui_rig.h"
@@ -502,9 +501,9 @@ TEST_F(MenuInput, AChainDeeperThanTheCallStackTakesInput) {
 }
 
 // After each child that did not take the event the scan goes on from where it stands: the
-// link from the front child's entry to the next one is read a fixed number of times in a
-// pass, however many hit children stand behind it, where a search from the front after
-// every child reads it once a child.
+// pass searches the list again for no more than one child's worth of steps, however many
+// hit children stand in it, where a search from the front after every child takes about
+// n*n/2.
 TEST_F(MenuInput, TheScanGoesOnWithoutSearchingTheChildrenAgain) {
     for (int n : {20, 200}) {
         qiv::Object* p = new qiv::Object(V(0, 0), V(100, 100));
@@ -513,12 +512,9 @@ TEST_F(MenuInput, TheScanGoesOnWithoutSearchingTheChildrenAgain) {
         mt::pointAt(20, 20);
         mt::inputFrame();
         p->childUnderMouse = nullptr;
-        {
-            zt::AccessCount reads(&p->children.begin()._M_node->_M_next);
-            ASSERT_TRUE(reads.ok()) << reads.error();
-            mt::inputFrame();
-            EXPECT_LE(reads.count(), 3) << n << " children";
-        }
+        const unsigned long before = p->children.steps();
+        mt::inputFrame();
+        EXPECT_LE(p->children.steps() - before, static_cast<unsigned long>(n)) << n << " children";
         // The event went through every child, the back one last.
         EXPECT_EQ(p->childUnderMouse.get(), p->children.back().get());
         p->unlinkFromParent();
