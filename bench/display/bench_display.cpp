@@ -21,25 +21,19 @@
 #include <lua.hpp>
 
 #include "../common/goal.h"
+#include "../common/stats.h"
 #include "system/system.h"
 #include "zelvomodule.h"
 
 namespace {
 
+using zb::median;
+using zb::now;
+
 const int warmup = 100;
 const int block = 100;  // frames a block
 const int pairs = 20;   // of blocks, one of each side
 const GLbitfield mask = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
-
-double now() {
-    using clock = std::chrono::steady_clock;
-    return std::chrono::duration<double>(clock::now().time_since_epoch()).count();
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // An X server with no clients left resets itself (Xvfb does unless started with
 // -noreset), and closes every connection that arrives while it does; SDL then quietly

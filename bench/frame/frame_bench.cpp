@@ -10,20 +10,18 @@
 #include <vector>
 
 #include "../common/goal.h"
+#include "../common/stats.h"
 #include "osxsystem/system.h"
 
 namespace {
+
+using zb::median;
+using zb::now;
 
 const int width = 720, height = 480;
 const int warmup = 300;
 const int blockFrames = 300;
 const int blocks = 40;  // per side
-
-double now() {
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
 
 int platformFrames;
 int platformLimit;
@@ -80,11 +78,6 @@ double bareBlock(const Bare& b, int n) {
         SDL_GL_SwapWindow(b.window);
     }
     return (now() - start) / n;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "../common/goal.h"
+#include "../common/stats.h"
 #include "base/base.h"
 #include "base/console.h"
 #include "menu/sys.h"
@@ -28,20 +29,13 @@
 
 namespace {
 
+using zb::median;
+using zb::now;
+
 const int width = 800, height = 600;
 const float cell = 12.0f;  // pixels per GUI cell, as the control panel sets it
 const int pairs = 16;      // of blocks per size, one of each side
 const double blockSeconds = 0.1;
-
-double now() {
-    using clock = std::chrono::steady_clock;
-    return std::chrono::duration<double>(clock::now().time_since_epoch()).count();
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // A loaded machine may refuse the X connection for a moment (see bench_display); the start
 // is tried again for a while and then given up with a clear line, never an assertion.

@@ -20,11 +20,14 @@
 #include <lua.hpp>
 
 #include "../common/goal.h"
+#include "../common/stats.h"
 #include "lua/luathreads.h"
 #include "progsys.h"
 #include "system/timer.h"
 
 namespace {
+
+using zb::median;
 
 double wall() {
     struct timeval tv;
@@ -52,11 +55,6 @@ double global(lua_State* L, const char* name) {
     double v = lua_tonumber(L, -1);
     lua_pop(L, 1);
     return v;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 bool anyLive() { return threadTable.liveCount() > 0; }

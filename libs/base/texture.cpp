@@ -37,7 +37,7 @@ int GL_Format_to_Components(int format) {
     }
 }
 
-int GL_Type_to_BPP(int type) {
+int GL_Type_Bits(int type) {
     switch (type) {
     case GL_BYTE:
     case GL_UNSIGNED_BYTE: return 8;
@@ -47,8 +47,14 @@ int GL_Type_to_BPP(int type) {
     case GL_UNSIGNED_INT:
     case GL_FLOAT: return 32;
     case GL_BITMAP: return 1;
-    default: assert(!"unknown pixel type"); return 0;
+    default: return 0;
     }
+}
+
+int GL_Type_to_BPP(int type) {
+    const int bits = GL_Type_Bits(type);
+    assert(bits != 0 && "unknown pixel type");
+    return bits;
 }
 
 namespace {

@@ -9,6 +9,9 @@ class Image;
 // invariant of the caller and stops the program.
 int GL_Format_to_Components(int format);
 int GL_Type_to_BPP(int type);
+// Bits of a component type, or 0 for a type that has no size of its own (the packed types):
+// for callers that refuse such types instead of stopping.
+int GL_Type_Bits(int type);
 
 // How an image of the image system is handed to OpenGL: grey images stay grey (luminance,
 // with alpha at 16 bits), they are not read as three colour bytes a pixel; any size but

@@ -9,6 +9,7 @@
 #include <GL/glext.h>
 
 #include "base/image.h"
+#include "base/texture.h"
 #include "base/texture_pixelstore.h"
 #include "bindings.h"
 #include "gl/glstorage.h"
@@ -46,21 +47,6 @@ int formatComponents(GLenum format) {
     case kAlphaFloat32:
     case kIntensityFloat32:
     case kLuminanceFloat32: return 1;
-    default: return 0;
-    }
-}
-
-// Bits per component of a type; 0 for the types that have no size here.
-int GL_Type_to_BPP(GLenum type) {
-    switch (type) {
-    case GL_BYTE:
-    case GL_UNSIGNED_BYTE: return 8;
-    case GL_SHORT:
-    case GL_UNSIGNED_SHORT: return 16;
-    case GL_INT:
-    case GL_UNSIGNED_INT:
-    case GL_FLOAT: return 32;
-    case GL_BITMAP: return 1;
     default: return 0;
     }
 }
@@ -186,7 +172,7 @@ void* getTextureBuffer(lua_State* L, int idx, int32_t w, int32_t h, int32_t d, G
 
     if (kind == LUA_TSTRING || kind == LUA_TNUMBER || kind == LUA_TUSERDATA ||
         kind == LUA_TLIGHTUSERDATA) {
-        int bits = GL_Type_to_BPP(*type);
+        int bits = GL_Type_Bits(*type);
         if (bits == 0) {
             luaL_error(L, "cannot size pixel data of type %d", static_cast<int>(*type));
             return nullptr;
