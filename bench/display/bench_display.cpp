@@ -22,6 +22,7 @@
 
 #include "../common/goal.h"
 #include "../common/stats.h"
+#include "../common/video.h"
 #include "system/system.h"
 #include "zelvomodule.h"
 
@@ -34,37 +35,6 @@ const int warmup = 100;
 const int block = 100;  // frames a block
 const int pairs = 20;   // of blocks, one of each side
 const GLbitfield mask = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
-
-// An X server with no clients left resets itself (Xvfb does unless started with
-// -noreset), and closes every connection that arrives while it does; SDL then quietly
-// starts its offscreen driver instead, which the engine refuses with an assertion. The
-// previous program on the display may just have left, so the start is tried again for a
-// while, and the video kept started for the whole run, so that the server always has
-// this client and cannot reset under the engine's own start.
-bool startVideo() {
-    const char* asked = getenv("SDL_VIDEODRIVER");
-    const bool any = asked && *asked;
-    const int attempts = 20;
-    std::string why;
-    for (int i = 0; i < attempts; ++i) {
-        if (i > 0) usleep(100000);
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            why = std::string("SDL's video did not start: ") + SDL_GetError();
-            continue;
-        }
-        const char* driver = SDL_GetCurrentVideoDriver();
-        if (any || (driver && strcmp(driver, "offscreen") != 0 && strcmp(driver, "dummy") != 0))
-            return true;
-        why = std::string("SDL found no X server and started its ") + driver + " driver";
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-    fprintf(stderr,
-            "bench_display: no X display at DISPLAY=%s after %d tries over %.1f s (%s); "
-            "run it under scripts/with-xvfb.sh\n",
-            getenv("DISPLAY") ? getenv("DISPLAY") : "(unset)", attempts, (attempts - 1) * 0.1,
-            why.c_str());
-    return false;
-}
 
 // What one display call does next: a block of engine frames (counted over the display
 // calls that follow) or a block of bare frames (run inside this call).
@@ -117,7 +87,7 @@ int display(lua_State*) {
 }  // namespace
 
 int main() {
-    if (!startVideo()) return 1;
+    if (!zb::startVideo("bench_display")) return 1;
     // Alternate which side goes first in a pair.
     for (int i = 0; i < pairs; ++i) {
         Step first = i % 2 ? Step::bare : Step::engine;

@@ -19,6 +19,7 @@
 
 #include "../common/goal.h"
 #include "../common/stats.h"
+#include "../common/video.h"
 #include "base/base.h"
 #include "base/console.h"
 #include "menu/sys.h"
@@ -36,23 +37,6 @@ const int width = 800, height = 600;
 const float cell = 12.0f;  // pixels per GUI cell, as the control panel sets it
 const int pairs = 16;      // of blocks per size, one of each side
 const double blockSeconds = 0.1;
-
-// A loaded machine may refuse the X connection for a moment (see bench_display); the start
-// is tried again for a while and then given up with a clear line, never an assertion.
-bool startVideo() {
-    for (int i = 0; i < 20; ++i) {
-        if (i > 0) usleep(100000);
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) continue;
-        const char* driver = SDL_GetCurrentVideoDriver();
-        if (driver && strcmp(driver, "offscreen") != 0 && strcmp(driver, "dummy") != 0) return true;
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-    fprintf(stderr,
-            "bench_gui: no X display at DISPLAY=%s after 20 tries; run it under "
-            "scripts/with-xvfb.sh\n",
-            getenv("DISPLAY") ? getenv("DISPLAY") : "(unset)");
-    return false;
-}
 
 // What both sides draw for one label, in root cells.
 struct Label {
@@ -263,7 +247,7 @@ Result measure(int n) {
 }  // namespace
 
 int main() {
-    if (!startVideo()) return 1;
+    if (!zb::startVideo("bench_gui")) return 1;
     sysBindSingletons();
     sys.setInitPos(_vec<2, int>(0, 0));
     sys.setInitSize(_vec<2, int>(width, height));
