@@ -2,42 +2,38 @@
 #include "gl_queries.h"
 
 #include <GL/gl.h>
-#include <dlfcn.h>
+
+#include "gl_next.h"
 
 namespace {
 long queries = 0;
 
-template <class F>
-F next(const char* name) {
-    static_assert(sizeof(F) == sizeof(void*), "a function pointer");
-    void* p = dlsym(RTLD_NEXT, name);
-    return reinterpret_cast<F>(p);
-}
+using mt::glNext;
 }  // namespace
 
 extern "C" {
 void glGetBooleanv(GLenum pname, GLboolean* params) {
-    static auto real = next<void (*)(GLenum, GLboolean*)>("glGetBooleanv");
+    static auto real = glNext<void (*)(GLenum, GLboolean*)>("glGetBooleanv");
     ++queries;
     real(pname, params);
 }
 void glGetIntegerv(GLenum pname, GLint* params) {
-    static auto real = next<void (*)(GLenum, GLint*)>("glGetIntegerv");
+    static auto real = glNext<void (*)(GLenum, GLint*)>("glGetIntegerv");
     ++queries;
     real(pname, params);
 }
 void glGetFloatv(GLenum pname, GLfloat* params) {
-    static auto real = next<void (*)(GLenum, GLfloat*)>("glGetFloatv");
+    static auto real = glNext<void (*)(GLenum, GLfloat*)>("glGetFloatv");
     ++queries;
     real(pname, params);
 }
 void glGetDoublev(GLenum pname, GLdouble* params) {
-    static auto real = next<void (*)(GLenum, GLdouble*)>("glGetDoublev");
+    static auto real = glNext<void (*)(GLenum, GLdouble*)>("glGetDoublev");
     ++queries;
     real(pname, params);
 }
 GLenum glGetError() {
-    static auto real = next<GLenum (*)()>("glGetError");
+    static auto real = glNext<GLenum (*)()>("glGetError");
     ++queries;
     return real();
 }

@@ -4,22 +4,19 @@
 #include "gl_state_calls.h"
 
 #include <GL/gl.h>
-#include <dlfcn.h>
+
+#include "gl_next.h"
 
 namespace {
 mt::GLStateCalls calls;
 
-template <class F>
-F real(const char* name) {
-    static_assert(sizeof(F) == sizeof(void*), "a function pointer");
-    return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
-}
+using mt::glNext;
 
 bool isClipPlane(GLenum cap) { return cap >= GL_CLIP_PLANE0 && cap <= GL_CLIP_PLANE3; }
 
 void noteEnable(GLenum cap, bool on) {
     if (cap != GL_TEXTURE_2D && !isClipPlane(cap)) return;
-    static auto isEnabled = real<GLboolean (*)(GLenum)>("glIsEnabled");
+    static auto isEnabled = glNext<GLboolean (*)(GLenum)>("glIsEnabled");
     ++(cap == GL_TEXTURE_2D ? calls.texturing : calls.clipEnables);
     if ((isEnabled(cap) != GL_FALSE) == on) ++calls.redundant;
 }
@@ -27,18 +24,18 @@ void noteEnable(GLenum cap, bool on) {
 
 extern "C" {
 void glEnable(GLenum cap) {
-    static auto next = real<void (*)(GLenum)>("glEnable");
+    static auto next = glNext<void (*)(GLenum)>("glEnable");
     noteEnable(cap, true);
     next(cap);
 }
 void glDisable(GLenum cap) {
-    static auto next = real<void (*)(GLenum)>("glDisable");
+    static auto next = glNext<void (*)(GLenum)>("glDisable");
     noteEnable(cap, false);
     next(cap);
 }
 void glLineWidth(GLfloat width) {
-    static auto next = real<void (*)(GLfloat)>("glLineWidth");
-    static auto getFloat = real<void (*)(GLenum, GLfloat*)>("glGetFloatv");
+    static auto next = glNext<void (*)(GLfloat)>("glLineWidth");
+    static auto getFloat = glNext<void (*)(GLenum, GLfloat*)>("glGetFloatv");
     GLfloat now = 0;
     getFloat(GL_LINE_WIDTH, &now);
     ++calls.lineWidth;
@@ -46,7 +43,7 @@ void glLineWidth(GLfloat width) {
     next(width);
 }
 void glClipPlane(GLenum plane, const GLdouble* equation) {
-    static auto next = real<void (*)(GLenum, const GLdouble*)>("glClipPlane");
+    static auto next = glNext<void (*)(GLenum, const GLdouble*)>("glClipPlane");
     ++calls.clipEquations;
     next(plane, equation);
 }
