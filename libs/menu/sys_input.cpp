@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <list>
 #include <sstream>
-#include <unordered_set>
 #include <vector>
 
 #include "base/console.h"
@@ -41,30 +40,34 @@ _vec<2, float> intoChild(const Object* obj, const _vec<2, float>& p) {
     return _vec<2, float>((p[0] - obj->pos[0]) / obj->scale[0], (p[1] - obj->pos[1]) / obj->scale[1]);
 }
 
-// Whether the parent chain above obj runs into a loop (an Object made a child of its own
-// descendant by a hand that bypassed addChild): two walkers up the chain, one twice as
-// fast, meet exactly when it does.
-bool parentChainLoops(Object* obj) {
+// Where the parent chain from obj (obj included) runs into a loop (an Object made a child
+// of its own descendant by a hand that bypassed addChild): the first Object on it that the
+// chain comes back to, or null when the chain ends. Two walkers up the chain, one twice as
+// fast, meet inside a loop exactly when there is one; from there and from obj, two walkers
+// at one pace meet where it starts.
+Object* parentLoopStart(Object* obj) {
     Object* slow = obj;
     Object* fast = obj;
-    while (fast && fast->parent.get()) {
+    do {
+        if (!fast || !fast->parent.get()) return nullptr;
         slow = slow->parent.get();
         fast = fast->parent.get()->parent.get();
-        if (slow == fast) return true;
-    }
-    return false;
+    } while (slow != fast);
+    for (slow = obj; slow != fast; fast = fast->parent.get()) slow = slow->parent.get();
+    return slow;
 }
 
 // The ancestors of the captured Object, from its parent up, into `chain`; a chain that runs
-// into a loop is cut where it repeats.
+// into a loop is cut where it repeats. The start of the loop is the one Object the walk
+// would reach twice (the captured Object, when it is in the loop, ends the walk first).
 void captureAncestors(Object* cap, std::vector<Object*>* chain) {
-    if (!parentChainLoops(cap)) {
-        for (Object* a = cap->parent.get(); a; a = a->parent.get()) chain->push_back(a);
-        return;
-    }
-    std::unordered_set<Object*> seen;
+    Object* const loopStart = parentLoopStart(cap);
+    bool passedLoopStart = false;
     for (Object* a = cap->parent.get(); a && a != cap; a = a->parent.get()) {
-        if (!seen.insert(a).second) break;
+        if (a == loopStart) {
+            if (passedLoopStart) break;
+            passedLoopStart = true;
+        }
         chain->push_back(a);
     }
 }

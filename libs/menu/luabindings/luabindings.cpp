@@ -255,8 +255,6 @@ bool menuFactoryCreate(const char* name, int* metatableRef, qiv::Object** obj) n
 }
 
 // ---------------------------------------------------------------------------------------
-
-// ---------------------------------------------------------------------------------------
 // The references belong to the state of the last luaopen_menu. Each open leaves in that
 // state's registry a userdata with a finaliser, which runs when the state is closed (Lua
 // finalises every userdata then): when it is the latest open's, the references are set
