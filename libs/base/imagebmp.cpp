@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <strings.h>
 
 #include "base/filebuffer.h"
@@ -18,6 +17,9 @@ uint32_t readLE32(const unsigned char* p) {
 unsigned readLE16(const unsigned char* p) { return p[0] | (p[1] << 8); }
 
 const int bmpHeaderSize = 54;
+
+// The bytes of one row of 24-bit pixels in the file: padded to a multiple of 4.
+int64_t bmpRowBytes(int64_t width) { return (width * 3 + 3) / 4 * 4; }
 
 Image* readBmp(const FileBuffer& fb, const char* path) {
     if (!fb.data) throw Exception() << "couldnt find the FileBuffer data!";
@@ -43,7 +45,7 @@ Image* readBmp(const FileBuffer& fb, const char* path) {
     if (!imageSizeAllowed(width, height))
         throw Exception() << "failed to alloc " << static_cast<double>(width) * 3 * height
                           << " bytes for img!";
-    const int64_t fileRow = (width * 3 + 3) & ~int64_t(3);
+    const int64_t fileRow = bmpRowBytes(width);
     if (offset + fileRow * height > fb.length) throw Exception() << "failed to load file " << path;
     const size_t outRow = static_cast<size_t>(width) * 3;
     unsigned char* pixels = static_cast<unsigned char*>(malloc(outRow * static_cast<size_t>(height)));
@@ -93,14 +95,11 @@ inline void put32(unsigned char* p, uint32_t v) {
 
 }  // namespace
 
-int64_t bmpPixelBytes(int width, int height) {
-    const int64_t rowSize = (int64_t(width) * 3 + 3) / 4 * 4;
-    return rowSize * int64_t(height);
-}
+int64_t bmpPixelBytes(int width, int height) { return bmpRowBytes(width) * int64_t(height); }
 
 BmpWrite imageWriteBmp24(const char* path, int width, int height, unsigned char* rows) {
-    const int64_t rowSize = (int64_t(width) * 3 + 3) / 4 * 4;
-    const int64_t pixelBytes = bmpPixelBytes(width, height);
+    const int64_t rowSize = bmpRowBytes(width);
+    const int64_t pixelBytes = rowSize * int64_t(height);
     for (int64_t y = 0; y < height; ++y) {
         unsigned char* row = rows + y * rowSize;
         for (int64_t x = 0; x < width; ++x) {

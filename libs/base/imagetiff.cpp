@@ -12,7 +12,6 @@
 #include <cassert>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <strings.h>
 #include <unistd.h>
 
@@ -253,14 +252,12 @@ Image* ImageLoadTIFF::load(const char* path, const char* extension) {
     TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
     TIFFGetField(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
 
-    Image* img = nullptr;
     const int bits = samples == 3 ? 24 : 32;
     unsigned char* pixels = imageSizeAllowed(w, h) ? readImage(tif, w, h, bits == 24) : nullptr;
-    if (pixels) {
-        img = imageAdopt(static_cast<int>(w), static_cast<int>(h), bits, pixels);
-        pixels = nullptr;
-    }  // else " failed to alloc imgdata buffer " or " failed to read the image into a RGBA format"
-    free(pixels);
+    // No pixels: " failed to alloc imgdata buffer " or " failed to read the image into a RGBA
+    // format". imageAdopt owns them from here, and frees them when it makes no image.
+    Image* img =
+        pixels ? imageAdopt(static_cast<int>(w), static_cast<int>(h), bits, pixels) : nullptr;
     TIFFClose(tif);
     return img;
 }
