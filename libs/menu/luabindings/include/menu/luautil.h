@@ -73,7 +73,7 @@ _vec<N, T> luaReadVec(lua_State* L, int index) {
 
 // The GUI script module's protected call, the same operation as luaSafeCall: the
 // function and its nargs arguments are on the top of the stack; on an error the message
-// and its traceback (added by luaErrorHandler) go to the console with no line end, the
+// and its traceback (added by luaErrorHandler) go to the console as a line of its own, the
 // error value stays in place of the results and the result is false.
 inline bool menu_luaSafeCall(lua_State* L, int nargs, int nresults) {
     return luaSafeCall(L, nargs, nresults);
