@@ -1,25 +1,50 @@
--- 300 timeouts due in one frame: all run, 256 are removed, each of the other 44 is
--- reported and runs again in the next frame, where it is removed.
+-- However many timeouts fall due in one frame (300, then 10,000), each runs exactly once
+-- and the pass removes every one of them: the table is empty after it, and no later frame
+-- runs one again.
 local zelvo = require "zelvo"
 local t = require "threadcheck"
 t.startLog(zelvo)
 
-local frame = 0
-local runs = {}
-for i = 1, 300 do
-  zelvo.thread.setTimeout(function() runs[i] = (runs[i] or 0) + 1 end, 0)
+local batches = {300, 10000}
+local runs = {{}, {}}
+local function setBatch(b)
+  local r = runs[b]
+  for i = 1, batches[b] do
+    zelvo.thread.setTimeout(function() r[i] = (r[i] or 0) + 1 end, 0)
+  end
 end
+
+local function histogram(b)
+  local hist = {}
+  for i = 1, batches[b] do local n = runs[b][i] or 0; hist[n] = (hist[n] or 0) + 1 end
+  return hist
+end
+
+-- The first batch is due at the first frame's pass, the second at the pass after the
+-- frame that sets it; each is checked in the frames after its pass.
+local frame = 0
+local emptyAfter = {}
+setBatch(1)
 zelvo.run(function()
   frame = frame + 1
-  if frame == 3 then zelvo.exit() end
+  if frame == 1 then
+    emptyAfter[1] = next(zelvo.thread.timeouts) == nil
+    setBatch(2)
+  elseif frame == 2 then
+    emptyAfter[2] = next(zelvo.thread.timeouts) == nil
+  elseif frame == 4 then
+    zelvo.exit()
+  end
 end)
 
 local out = t.log(zelvo)
-local hist = { [0] = 0, 0, 0, 0 }
-for i = 1, 300 do local n = runs[i] or 0; hist[n] = (hist[n] or 0) + 1 end
-t.eq(hist[0], 0, "timeouts that never ran")
-t.eq(hist[1], 256, "timeouts removed after one run")
-t.eq(hist[2], 44, "timeouts run again in the next frame")
-t.eq(t.count(out, "timeout delete list overflow!\n"), 44, "overflow lines")
+for b = 1, 2 do
+  local hist = histogram(b)
+  t.eq(hist[0], nil, batches[b] .. ": timeouts that never ran")
+  t.eq(hist[1], batches[b], batches[b] .. ": timeouts run exactly once")
+  t.eq(hist[2], nil, batches[b] .. ": timeouts run twice")
+  t.eq(emptyAfter[b], true, batches[b] .. ": the table is empty after the pass")
+end
+t.eq(t.count(out, "overflow"), 0, "no overflow line")
 t.eq(next(zelvo.thread.timeouts), nil, "no timeout left")
 t.finish()
