@@ -308,9 +308,11 @@ void drawEveryRow(const std::string& text, int firstRow) {
 // shrinking console shows rows above the top of the window), shown or idle.
 TEST_F(ConsoleDraw, RowsOffTheWindowAreLeftOutWithTheSamePicture) {
     std::string screenful, thousands, wrapped;
-    for (int j = 0; j < con.height - 1; ++j) screenful += std::string(1, (char)('a' + j % 26)) + "\n";
+    for (int j = 0; j < con.height - 1; ++j)
+        screenful += std::string(1, (char)('a' + j % 26)) + "\n";
     // The same screenful at the end of thousands of other lines.
-    for (int j = con.height - 1; j < 4000; ++j) thousands += std::string(1, (char)('A' + j % 26)) + "\n";
+    for (int j = con.height - 1; j < 4000; ++j)
+        thousands += std::string(1, (char)('A' + j % 26)) + "\n";
     thousands += screenful;
     const std::string longLine(con.width + con.width / 2, '#');
     while (wrapped.size() + longLine.size() + 1 < Console::textSize) wrapped += longLine + "\n";
@@ -345,8 +347,8 @@ TEST_F(ConsoleDraw, RowsOffTheWindowAreLeftOutWithTheSamePicture) {
                     glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, want.data());
                     size_t wrong = 0;
                     for (size_t k = 0; k < want.size(); ++k) wrong += want[k] != pixels[k];
-                    EXPECT_EQ(wrong, 0u) << "style " << style << " at " << p << ", "
-                                         << t->size() << " characters, first row " << firstRow;
+                    EXPECT_EQ(wrong, 0u) << "style " << style << " at " << p << ", " << t->size()
+                                         << " characters, first row " << firstRow;
                     ++compared;
                     if (t == &screenful) few = pixels;
                     if (t == &thousands && pixels != few) ++differsFromScreenful;

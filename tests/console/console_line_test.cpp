@@ -241,7 +241,7 @@ TEST(ConsoleText, HistoryKeepsThe32NewestAndBrowsesWithUpAndDown) {
     hide();
 }
 
-TEST(ConsoleText, ConsoleCommandPrintsTheSixSettingsAndIgnoresSizesBelowOne) {
+TEST(ConsoleText, ConsoleCommandPrintsTheSixSettingsAndIgnoresSizesItCannotDraw) {
     size_t m = mark();
     cvarSys->exec("Console");
     EXPECT_EQ(since(m),
@@ -252,9 +252,12 @@ TEST(ConsoleText, ConsoleCommandPrintsTheSixSettingsAndIgnoresSizesBelowOne) {
         const char* line;
         int width, height;
     };
-    const Case cases[] = {{"Console width 40", 40, 50},  {"Console WIDTH 0", 40, 50},
-                          {"Console width -3", 40, 50},  {"Console Height 0", 40, 50},
-                          {"Console height -1", 40, 50}, {"Console height 25", 40, 25},
+    const Case cases[] = {{"Console width 40", 40, 50},
+                          {"Console WIDTH 0", 40, 50},
+                          {"Console width -3", 40, 50},
+                          {"Console Height 0", 40, 50},
+                          {"Console height -1", 40, 50},
+                          {"Console height 25", 40, 25},
                           {"Console colour 3", 40, 25},
                           // Sizes the console cannot draw: rows and columns are placed at
                           // float coordinates, exact up to 2^24.
