@@ -1,13 +1,17 @@
-// The console's frame cost: a frame whose shown console draws a full scroll-back against a
-// frame whose shown console is empty, measured side by side in one run on the real window;
-// and adding a line to the console against copying it. Needs a display (run under Xvfb).
+// The console's costs, measured side by side in one run on the real window: the frame of a
+// shown console whose scroll-back holds thousands of short lines against one holding a
+// screenful (only the rows on screen should cost), a full scroll-back against an empty one,
+// and adding a line to the console against what it must do at least (write the line to
+// standard output and copy it into the scroll-back). Needs a display (run under Xvfb).
 #include <GL/gl.h>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
+#include "../common/goal.h"
+#include "../common/stats.h"
 #include "base/base.h"
 #include "base/console.h"
 #include "osxsystem/system.h"
@@ -16,7 +20,8 @@
 #include "system/mouse.h"
 
 namespace {
-using Clock = std::chrono::steady_clock;
+using zb::median;
+using zb::now;
 
 void frame() {
     disp.update();
@@ -28,13 +33,68 @@ void frame() {
 }
 
 double timeFrames(int n) {
-    auto t0 = Clock::now();
+    const double t0 = now();
     for (int i = 0; i < n; ++i) frame();
-    return std::chrono::duration<double>(Clock::now() - t0).count() / n;
+    return (now() - t0) / n;
 }
 
-char saved[Console::textSize];
+// A scroll-back made of `lines` copies of `line`, as the console's own text path leaves it.
+std::vector<char> scrollBack(const std::string& line, int lines) {
+    memset(con.text, 0, sizeof con.text);
+    for (int i = 0; i < lines; ++i) con.addString(line.c_str());
+    return std::vector<char>(con.text, con.text + sizeof con.text);
 }
+
+void load(const std::vector<char>& text) { memcpy(con.text, text.data(), text.size()); }
+
+// Frames of the two scroll-backs in alternating blocks; the median of the blocks' ratios.
+struct Pair {
+    double a, b, ratio;
+};
+Pair compareFrames(const std::vector<char>& a, const std::vector<char>& b) {
+    const int blocks = 12, n = 30;
+    std::vector<double> ta, tb, r;
+    for (int i = 0; i < blocks; ++i) {
+        double x, y;
+        if (i % 2 == 0) {
+            load(a), x = timeFrames(n);
+            load(b), y = timeFrames(n);
+        } else {
+            load(b), y = timeFrames(n);
+            load(a), x = timeFrames(n);
+        }
+        ta.push_back(x);
+        tb.push_back(y);
+        r.push_back(x / y);
+    }
+    return {median(ta), median(tb), median(r)};
+}
+
+char sink[Console::textSize];
+
+// Seconds a line of what adding text must do: write it to standard output and copy it into
+// a scroll-back-sized buffer.
+double bareAdds(const std::string& line, int n) {
+    const size_t len = line.size();
+    size_t at = 0;
+    const double t0 = now();
+    for (int i = 0; i < n; ++i) {
+        fputs(line.c_str(), stdout);
+        fflush(stdout);
+        if (at + len >= sizeof sink) at = 0;
+        memcpy(sink + at, line.c_str(), len);
+        at += len;
+        asm volatile("" : : "r"(sink) : "memory");
+    }
+    return (now() - t0) / n;
+}
+
+double consoleAdds(const std::string& line, int n) {
+    const double t0 = now();
+    for (int i = 0; i < n; ++i) con.addString(line.c_str());
+    return (now() - t0) / n;
+}
+}  // namespace
 
 int main() {
     sysBindSingletons();
@@ -45,48 +105,59 @@ int main() {
     con.droptype = 0;
     con.dropStyle = 0;
 
-    // A full scroll-back of 60-character lines, written without echoing it to the terminal.
-    std::string line(59, 'x');
-    line += '\n';
+    // Scroll-backs are written without echoing them to the terminal.
     int out = dup(1);
     fflush(stdout);
-    freopen("/dev/null", "w", stdout);
+    if (!freopen("/dev/null", "w", stdout)) return 1;
+    const int screenful = con.height - 1;  // the rows above the input line
+    const std::vector<char> many = scrollBack("x\n", 4000);
+    const std::vector<char> few = scrollBack("x\n", screenful);
+    const std::vector<char> empty = scrollBack("", 0);
     // (The rule drops as much as it adds, so the text settles just under its capacity.)
-    for (int i = 0; i < 2 * Console::textSize / 60; ++i) con.addString(line.c_str());
+    std::string line(59, 'x');
+    line += '\n';
+    const std::vector<char> full = scrollBack(line, 2 * Console::textSize / 60);
 
-    // Adding text: a line through the console (stdout is /dev/null) against memcpy of it.
-    const int adds = 200000;
-    auto t0 = Clock::now();
-    for (int i = 0; i < adds; ++i) con.addString(line.c_str());
-    double addTime = std::chrono::duration<double>(Clock::now() - t0).count() / adds;
-    static char sink[64];
-    t0 = Clock::now();
-    for (int i = 0; i < adds; ++i) {
-        memcpy(sink, line.c_str(), line.size());
-        asm volatile("" : : "r"(sink) : "memory");
+    // Adding text (standard output is /dev/null), in alternating blocks from a full
+    // scroll-back, where adding also drops the oldest text.
+    const int adds = 20000, addBlocks = 12;
+    std::vector<double> tAdd, tBare, rAdd;
+    consoleAdds(line, adds);
+    bareAdds(line, adds);
+    for (int i = 0; i < addBlocks; ++i) {
+        double a, b;
+        if (i % 2 == 0) {
+            a = consoleAdds(line, adds);
+            b = bareAdds(line, adds);
+        } else {
+            b = bareAdds(line, adds);
+            a = consoleAdds(line, adds);
+        }
+        tAdd.push_back(a);
+        tBare.push_back(b);
+        rAdd.push_back(a / b);
     }
-    double copyTime = std::chrono::duration<double>(Clock::now() - t0).count() / adds;
     fflush(stdout);
     dup2(out, 1);
     close(out);
-    memcpy(saved, con.text, sizeof saved);
 
-    // Interleaved blocks so that drift of the machine affects both sides alike.
-    const int rounds = 10, n = 30;
-    double full = 0.0, empty = 0.0;
-    for (int r = 0; r < rounds; ++r) {
-        memcpy(con.text, saved, sizeof saved);
-        full += timeFrames(n);
-        memset(con.text, 0, sizeof con.text);
-        empty += timeFrames(n);
-    }
-    full /= rounds;
-    empty /= rounds;
-    std::printf("console frame, full scroll-back: %.3f ms\n", full * 1e3);
-    std::printf("console frame, empty scroll-back: %.3f ms\n", empty * 1e3);
-    std::printf("ratio full / empty: %.2f\n", full / empty);
-    std::printf("addString of a 60-character line: %.1f ns, memcpy of it: %.1f ns, ratio %.1f\n",
-                addTime * 1e9, copyTime * 1e9, addTime / copyTime);
+    timeFrames(30);
+    const Pair lines = compareFrames(many, few);
+    const Pair fill = compareFrames(full, empty);
+    std::printf(
+        "console frame, 4000 one-character lines: %.3f ms, a screenful (%d) of them: %.3f ms, "
+        "ratio %.3f (median of paired blocks)\n",
+        lines.a * 1e3, screenful, lines.b * 1e3, lines.ratio);
+    std::printf(
+        "console frame, full scroll-back of 60-character lines: %.3f ms, empty: %.3f ms, "
+        "ratio %.3f\n",
+        fill.a * 1e3, fill.b * 1e3, fill.ratio);
+    std::printf(
+        "addString of a 60-character line: %.1f ns, fputs+fflush+memcpy of it: %.1f ns, "
+        "ratio %.3f (median of paired blocks)\n",
+        median(tAdd) * 1e9, median(tBare) * 1e9, median(rAdd));
+    zb::goal("console_frame_4000_lines_over_screenful", lines.ratio, zb::Bound::atMost, 1.2);
+    zb::goal("console_addstring_over_fputs_fflush_memcpy", median(rAdd), zb::Bound::atMost, 2.0);
 
     base.shutdown();
     sys.shutdown();

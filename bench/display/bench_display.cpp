@@ -117,13 +117,21 @@ int main() {
         return 1;
     }
 
-    std::vector<double> ratio;
-    for (int i = 0; i < pairs; ++i) ratio.push_back(engineTimes[i] / bareTimes[i]);
+    std::vector<double> ratio, own;
+    for (int i = 0; i < pairs; ++i) {
+        ratio.push_back(engineTimes[i] / bareTimes[i]);
+        own.push_back(engineTimes[i] - bareTimes[i]);
+    }
     const double r = median(ratio);
     printf(
         "display: zelvo.run frame with an empty display %.1f us, bare SDL poll+clear+swap "
         "%.1f us (800x600, same window, %d blocks of %d frames a side, medians)\n",
         median(engineTimes) * 1e6, median(bareTimes) * 1e6, pairs, block);
+    // The bare loop's floor is a software swap here, which a hardware one would not hide.
+    printf(
+        "display: the engine's own time over the bare loop %.1f us a frame (median of the "
+        "paired blocks' differences)\n",
+        median(own) * 1e6);
     printf(
         "display: ratio zelvo / bare %.3f (median of the paired blocks' ratios; lowest %.3f, "
         "highest %.3f)\n",

@@ -6,11 +6,12 @@
 #include <GL/gl.h>
 #include <lua.hpp>
 
-#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "bench_gl.h"
 #include "goal.h"
+#include "stats.h"
 
 namespace {
 
@@ -58,18 +59,25 @@ int main() {
         "end\n";
     if (!zb::runChunk(L, chunk)) return 1;
 
-    // Interleaved rounds; the best of each, so a stray pause hurts none.
-    double tb = 1e30, tn = 1e30, tc = 1e30;
+    // Interleaved rounds; the medians of the times and of the rounds' own ratios, as the
+    // other benchmarks read theirs.
+    std::vector<double> vb, vn, vc, ratio;
     for (int r = 0; r < rounds; ++r) {
-        tb = std::min(tb, zb::timeLua(L, "binding", {calls}));
-        tn = std::min(tn, zb::timeLua(L, "noop", {calls}));
-        tc = std::min(tc, timeC());
+        vb.push_back(zb::timeLua(L, "binding", {calls}));
+        vn.push_back(zb::timeLua(L, "noop", {calls}));
+        vc.push_back(timeC());
+        ratio.push_back(vb.back() / (vn.back() + vc.back()));
     }
-    std::printf("gl_calls: %d calls, best of %d rounds\n", calls, rounds);
+    const double tb = zb::median(vb), tn = zb::median(vn), tc = zb::median(vc);
+    const double r = zb::median(ratio);
+    std::printf("gl_calls: %d calls, median of %d rounds\n", calls, rounds);
     std::printf("  gl.glVertex from Lua  %7.2f ns/call\n", tb * 1e9 / calls);
     std::printf("  no-op C call from Lua %7.2f ns/call\n", tn * 1e9 / calls);
     std::printf("  glVertex3d from C     %7.2f ns/call\n", tc * 1e9 / calls);
-    std::printf("overhead ratio time(binding) / (time(no-op) + time(C)) = %.3f\n", tb / (tn + tc));
-    zb::goal("gl_calls_binding_over_noop_plus_c", tb / (tn + tc), zb::Bound::atMost, 1.15);
+    std::printf(
+        "overhead ratio time(binding) / (time(no-op) + time(C)) = %.3f (median of the "
+        "rounds' ratios)\n",
+        r);
+    zb::goal("gl_calls_binding_over_noop_plus_c", r, zb::Bound::atMost, 1.15);
     return 0;
 }

@@ -46,6 +46,9 @@ public:
     void addToInput(char c);
 
     enum { textSize = 8192, inputSize = 256, historyMax = 32 };
+    // The widest and tallest console that can be drawn: rows and columns are placed at float
+    // coordinates, which hold every whole number up to 2^24.
+    enum { sizeMax = 1 << 24 };
 
     int historyPos;
     int inputLen;

@@ -1,6 +1,7 @@
 // Drawing the console: the input line and the scroll-back over the window, with the four
 // drop animations.
 #include <GL/gl.h>
+#include <cmath>
 #include <cstring>
 
 #include "base/console.h"
@@ -43,23 +44,38 @@ void Console::displayLine(char* s, int n) {
 }
 
 namespace {
-void drawRow(Console& c, char* s, int n, int row) {
+void drawRow(Console& c, char* s, int n, long long row) {
     glPushMatrix();
     glTranslatef(0.0f, (float)row, 0.0f);
     c.displayLine(s, n);
     glPopMatrix();
 }
+
+// The least y, in the console's rows, that the drop transform can bring onto the window:
+// the scroll-back runs upward, so the first row wholly above it ends the drawing. Only
+// the turning style reaches above row 0, while it is small: the window's corners taken back
+// through the turn and the scale about the centre give the highest row it shows.
+double topOnWindow(int style, float p, int width, int height) {
+    if (style == 1) {
+        // At no scale the console is a point, drawn the same with any number of rows.
+        if (p <= 0.0f) return -HUGE_VAL;
+        const double turn = (1000.0 - 1000.0 * (double)p) * M_PI / 180.0;
+        const double cx = width * 0.5, cy = height * 0.5;
+        return cy - (cx * fabs(sin(turn)) + cy * fabs(cos(turn))) / (double)p;
+    }
+    return 0.0;
+}
 }
 
 void Console::display() {
-    int row;
+    long long row;
     if (visible)
         row = height - 1;
     else if (idleVisible)
         row = idledrop;
     else
         return;
-    if (width < 1 || height < 1) return;
+    if (width < 1 || height < 1 || width > sizeMax || height > sizeMax) return;
 
     // A drop time of zero or less means no animation, not a division by it.
     if (droptime <= 0.0) {
@@ -115,10 +131,12 @@ void Console::display() {
     drawRow(*this, line, inputLen + 1, row);
 
     // The scroll-back from its end upward; a line wider than the console takes several
-    // rows, counted from its end, so the first row holds the remainder.
+    // rows, counted from its end, so the first row holds the remainder. Half a row of slack
+    // covers rounding in the transform.
+    const double top = topOnWindow(dropStyle, p, width, height) - 0.5;
     int i = (int)strnlen(text, textSize - 1);
     --row;
-    while (i > 0) {
+    while (i > 0 && (double)row + 1.0 > top) {
         while (i > 0 && breaksLine(text[i - 1])) --i;
         if (i == 0) break;
         int end = i;
@@ -126,7 +144,7 @@ void Console::display() {
         int len = end - i;
         int rows = (len + width - 1) / width;
         int first = len - (rows - 1) * width;
-        for (int k = rows - 1; k >= 0; --k) {
+        for (int k = rows - 1; k >= 0 && (double)row + 1.0 > top; --k) {
             int start = k == 0 ? i : i + first + (k - 1) * width;
             int n = k == 0 ? first : width;
             drawRow(*this, text + start, n, row--);

@@ -222,13 +222,13 @@ void Console::setInfo(int argc, char** argv) {
         const char* key = argv[1];
         const char* value = argv[2];
         // A width or height below 1 would leave the wrap of long lines without a row
-        // length; the old value stays.
+        // length, one above sizeMax cannot be drawn; the old value stays.
         if (!strcasecmp(key, "width")) {
-            int v = atoi(value);
-            if (v >= 1) width = v;
+            long v = strtol(value, nullptr, 10);
+            if (v >= 1 && v <= sizeMax) width = (int)v;
         } else if (!strcasecmp(key, "height")) {
-            int v = atoi(value);
-            if (v >= 1) height = v;
+            long v = strtol(value, nullptr, 10);
+            if (v >= 1 && v <= sizeMax) height = (int)v;
         } else if (!strcasecmp(key, "droptime")) {
             droptime = atof(value);
         } else if (!strcasecmp(key, "droptype")) {

@@ -237,3 +237,152 @@ TEST_F(ConsoleDraw, DropAnimations) {
     EXPECT_EQ(rowPattern(r, 6), "......");
     con.font = saved;
 }
+
+namespace {
+// The console drawn the plain way, every row of it, whether or not it reaches the window:
+// the projection, the drop transform and the drawing state of Console::display, then the
+// input line and each scroll-back row upward. The texts given hold only printable
+// characters and newlines.
+void drawEveryRow(const std::string& text, int firstRow) {
+    const float p = con.dropProgress;
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0.0, con.width, con.height, 0.0, -1000.0, 1000.0);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    if (con.dropStyle == 1) {
+        float cx = con.width * 0.5f, cy = con.height * 0.5f;
+        glTranslatef(cx, cy, 0.0f);
+        glRotatef(1000.0f - 1000.0f * p, 0.0f, 0.0f, 1.0f);
+        glScalef(p, p, 1.0f);
+        glTranslatef(-cx, -cy, 0.0f);
+    } else if (con.dropStyle == 2) {
+        if (p < 0.5f)
+            glScalef(0.2f, 2.0f * p, 1.0f);
+        else
+            glScalef((p - 0.5f) * 1.6f + 0.2f, 1.0f, 1.0f);
+    }
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glEnable(GL_TEXTURE_2D);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBindTexture(GL_TEXTURE_2D, con.font.id);
+    glColor4f(1.0f, 1.0f, 1.0f, 0.75f);
+
+    std::vector<std::string> rows = {"]" + std::string(con.input, (size_t)con.inputLen)};
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        if (end > at) lines.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    const size_t w = (size_t)con.width;
+    for (size_t j = lines.size(); j-- > 0;) {
+        const std::string& s = lines[j];
+        size_t first = s.size() - (s.size() - 1) / w * w;  // the remainder comes first
+        std::vector<std::string> parts = {s.substr(0, first)};
+        for (size_t k = first; k < s.size(); k += w) parts.push_back(s.substr(k, w));
+        for (size_t k = parts.size(); k-- > 0;) rows.push_back(parts[k]);
+    }
+    for (size_t i = 0; i < rows.size(); ++i) {
+        glPushMatrix();
+        glTranslatef(0.0f, (float)(firstRow - (int)i), 0.0f);
+        con.displayLine(&rows[i][0], (int)rows[i].size());
+        glPopMatrix();
+    }
+    glPopAttrib();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+}
+}
+
+// The console leaves out the rows that cannot reach the window; every pixel stays as
+// drawing all of them gives, in each drop style all through its animation (a turning and
+// shrinking console shows rows above the top of the window), shown or idle.
+TEST_F(ConsoleDraw, RowsOffTheWindowAreLeftOutWithTheSamePicture) {
+    std::string screenful, thousands, wrapped;
+    for (int j = 0; j < con.height - 1; ++j)
+        screenful += std::string(1, (char)('a' + j % 26)) + "\n";
+    // The same screenful at the end of thousands of other lines.
+    for (int j = con.height - 1; j < 4000; ++j)
+        thousands += std::string(1, (char)('A' + j % 26)) + "\n";
+    thousands += screenful;
+    const std::string longLine(con.width + con.width / 2, '#');
+    while (wrapped.size() + longLine.size() + 1 < Console::textSize) wrapped += longLine + "\n";
+    ASSERT_LT(thousands.size(), (size_t)Console::textSize);
+    const std::string* texts[] = {&screenful, &thousands, &wrapped};
+    const double progress[] = {0.0, 0.05, 0.1, 0.28, 0.37, 0.5, 0.64, 0.83, 0.97, 1.0};
+    struct Placing {
+        bool visible;
+        int idledrop;
+    };
+    const Placing placings[] = {{true, 0}, {false, 4}, {false, -3}};
+    setInput("abc");
+    std::vector<unsigned char> want;
+    int compared = 0, differsFromScreenful = 0;
+    for (const Placing& at : placings) {
+        con.visible = at.visible;
+        con.idleVisible = !at.visible;
+        con.idledrop = at.idledrop;
+        const int firstRow = at.visible ? con.height - 1 : at.idledrop;
+        for (int style = 0; style < 4; ++style) {
+            for (double p : progress) {
+                con.dropStyle = style;
+                con.dropStart = testClock.now - p * con.droptime;
+                std::vector<unsigned char> few;
+                for (const std::string* t : texts) {
+                    memset(con.text, 0, sizeof con.text);
+                    memcpy(con.text, t->data(), t->size());
+                    draw();
+                    want.assign((size_t)W * H * 4, 0);
+                    glClear(GL_COLOR_BUFFER_BIT);
+                    drawEveryRow(*t, firstRow);
+                    glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, want.data());
+                    size_t wrong = 0;
+                    for (size_t k = 0; k < want.size(); ++k) wrong += want[k] != pixels[k];
+                    EXPECT_EQ(wrong, 0u) << "style " << style << " at " << p << ", " << t->size()
+                                         << " characters, first row " << firstRow;
+                    ++compared;
+                    if (t == &screenful) few = pixels;
+                    if (t == &thousands && pixels != few) ++differsFromScreenful;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(compared, 3 * 4 * 10 * 3);
+    // Rows above a screenful do show while the turning console is small.
+    EXPECT_GE(differsFromScreenful, 6);
+}
+
+// Sizes the console cannot draw are refused, so a line still wraps at the old width and the
+// input line stays on the bottom row.
+TEST_F(ConsoleDraw, SizesTooLargeToDrawKeepTheOldOnes) {
+    Texture saved = con.font;
+    con.font.id = 0;
+    const int w = con.width, h = con.height;
+    setInput("ab");
+    for (const char* line : {"Console width 2147483647", "Console height 2147483647",
+                             "Console width 16777217", "Console height 2147483648"}) {
+        SCOPED_TRACE(line);
+        cvarSys->exec(line);
+        EXPECT_EQ(con.width, w);
+        EXPECT_EQ(con.height, h);
+        // Only this line in the scroll-back, not the settings the command printed.
+        memset(con.text, 0, sizeof con.text);
+        con.addString((std::string(w + 2, 'x') + "\n").c_str());
+        draw();
+        EXPECT_EQ(rowPattern(h - 1, 4), "###.");
+        EXPECT_EQ(rowPattern(h - 2, w), std::string(w, '#'));
+        EXPECT_EQ(rowPattern(h - 3, 3), "##.");
+    }
+    con.width = w;
+    con.height = h;
+    con.font = saved;
+}

@@ -241,7 +241,7 @@ TEST(ConsoleText, HistoryKeepsThe32NewestAndBrowsesWithUpAndDown) {
     hide();
 }
 
-TEST(ConsoleText, ConsoleCommandPrintsTheSixSettingsAndIgnoresSizesBelowOne) {
+TEST(ConsoleText, ConsoleCommandPrintsTheSixSettingsAndIgnoresSizesItCannotDraw) {
     size_t m = mark();
     cvarSys->exec("Console");
     EXPECT_EQ(since(m),
@@ -252,10 +252,23 @@ TEST(ConsoleText, ConsoleCommandPrintsTheSixSettingsAndIgnoresSizesBelowOne) {
         const char* line;
         int width, height;
     };
-    const Case cases[] = {{"Console width 40", 40, 50},  {"Console WIDTH 0", 40, 50},
-                          {"Console width -3", 40, 50},  {"Console Height 0", 40, 50},
-                          {"Console height -1", 40, 50}, {"Console height 25", 40, 25},
-                          {"Console colour 3", 40, 25}};
+    const Case cases[] = {{"Console width 40", 40, 50},
+                          {"Console WIDTH 0", 40, 50},
+                          {"Console width -3", 40, 50},
+                          {"Console Height 0", 40, 50},
+                          {"Console height -1", 40, 50},
+                          {"Console height 25", 40, 25},
+                          {"Console colour 3", 40, 25},
+                          // Sizes the console cannot draw: rows and columns are placed at
+                          // float coordinates, exact up to 2^24.
+                          {"Console width 2147483647", 40, 25},
+                          {"Console height 2147483647", 40, 25},
+                          {"Console width 4294967336", 40, 25},
+                          {"Console height 16777217", 40, 25},
+                          {"Console width 16777216", 16777216, 25},
+                          {"Console height 16777216", 16777216, 16777216},
+                          {"Console width 40", 40, 16777216},
+                          {"Console height 25", 40, 25}};
     for (const Case& k : cases) {
         m = mark();
         cvarSys->exec(k.line);
