@@ -1,5 +1,5 @@
 // Script threads of the program system: coroutines resumed a time slice at a time, and one-shot timeouts.
-#include "lua/luathreads.h"
+#include "progsys_threads.h"
 
 #include <cassert>
 #include <cstddef>
