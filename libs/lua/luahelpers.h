@@ -60,16 +60,20 @@ inline int luaTableLength(lua_State* L, int idx) {
     return n > 0x7fffffff ? 0x7fffffff : static_cast<int>(n);
 }
 
-// The vector read from the table on top of the stack (luaReadTable's rules: a
-// non-table gives the zero vector after the console line). The table stays on
-// the stack; the caller pops it.
+// The vector read from the table at idx, the top of the stack when omitted
+// (luaReadTable's rules: a non-table gives `otherwise`, or the zero vector, after
+// the console line). The stack is left as found: the caller pops the table.
 template <int N, typename T>
-_vec<N, T> luaReadVec(lua_State* L) {
+_vec<N, T> luaReadVec(lua_State* L, int idx, const _vec<N, T>& otherwise) {
     _vec<N, T> v;
     int t = lua_gettop(L);
-    luaReadTable<T>(L, t, v.data(), N);
+    if (!luaReadTable<T>(L, idx, v.data(), N)) v = otherwise;
     assert(lua_gettop(L) == t);
     return v;
+}
+template <int N, typename T>
+_vec<N, T> luaReadVec(lua_State* L, int idx = -1) {
+    return luaReadVec<N, T>(L, idx, _vec<N, T>());
 }
 
 // Resizes out to the length of the table on top of the stack (# without
