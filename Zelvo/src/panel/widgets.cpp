@@ -15,6 +15,7 @@
 #include "base/image.h"
 #include "base/texture.h"
 #include "lua/luahelpers.h"
+#include "lua/luareport.h"
 #include "math/throwable.h"
 #include "menu/sys.h"
 #include "panel/panel.h"
@@ -83,14 +84,8 @@ void accessGlobal(lua_State* L, GlobalAccess& a) {
     // lua_cpcall pushes two values without asking for room.
     if (!lua_checkstack(L, 4)) return;
     int top = lua_gettop(L);
-    if (lua_cpcall(L, runGlobalAccess, &a) != 0) {
-        const char* msg = lua_tostring(L, -1);
-        con.addString("error while accessing the global ");
-        con.addString(a.name);
-        con.addString(": ");
-        con.addString(msg ? msg : "(error object is not a string)");
-        con.addString("\n");
-    }
+    if (lua_cpcall(L, runGlobalAccess, &a) != 0)
+        LuaReport::message("error while accessing the global ", ": ").about(a.name).writeLuaError(L, -1);
     lua_settop(L, top);
 }
 
@@ -333,9 +328,8 @@ int MyMenuButton::mouseEvent(qiv::MouseEvent ev, const _vec<2, float>&) {
     accessGlobal(L, a);
     // A failing function has been reported with its traceback by the protected call.
     if (a.notFunction) {
-        con.addString("MenuButton:mouseEvent expected a global function of name ");
-        con.addString(funcName.c_str());
-        con.addString("\n");
+        LuaReport::line("MenuButton:mouseEvent expected a global function of name ", funcName.c_str())
+            .write();
     }
     return 1;
 }

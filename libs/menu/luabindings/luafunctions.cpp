@@ -23,21 +23,14 @@ namespace {
 
 typedef _vec<2, float> Vec2;
 
-void conLine(const char* a, const char* b, const char* c = nullptr) noexcept {
-    try {
-        con.addString(a);
-        if (b) con.addString(b);
-        if (c) con.addString(c);
-    } catch (...) {
-    }
+void nullMenu(const char* cname) noexcept {
+    LuaReport::line(cname, " acted on a null menu").write();
 }
-
-void nullMenu(const char* cname) noexcept { conLine(cname, " acted on a null menu\n"); }
 
 // Runs f; an exception it throws is reported as "<cname>: <message>\n" and gives false.
 template <class F>
 bool guarded(const char* cname, F&& f) noexcept {
-    return luaGuard({cname, ": ", ": unknown exception", true}, f);
+    return luaGuard(LuaReport::message(cname, ": ", ": unknown exception"), f);
 }
 
 enum Resolved { NoHandle, NullObject, Found };
@@ -252,7 +245,7 @@ void applyCtorEntry(lua_State* L, int wrapper) {
             if (lua_checkstack(L, 2))
                 luaSafeCall(L, lua_gettop(L) - fn, 0);
             else
-                conLine("PF_menu_new: too many items for a method call\n", nullptr);
+                LuaReport::line("PF_menu_new: too many items for a method call").write();
             lua_settop(L, value);
             return;
         }
