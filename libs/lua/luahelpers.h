@@ -5,6 +5,7 @@
 #include <lua.hpp>
 
 #include "lua/luaconv.h"
+#include "lua/luareport.h"
 #include "math/vec.h"
 
 // Stores every row of list (up to the row whose function is null) in the table
@@ -18,6 +19,15 @@ void luaAddBindings(lua_State* L, const luaL_Reg* list);
 // the caller to pop and the result is false. On success the nresults results
 // are where the function was.
 bool luaSafeCall(lua_State* L, int nargs, int nresults);
+
+// Runs body inside lua_cpcall with data as its one argument (a light userdata), so that
+// nothing body raises (a metamethod's error, no memory) reaches the caller's C++ frames;
+// what data points to must be plain data, since a raise leaves body's frames by a long
+// jump. Runs nothing when the stack has not room more slots (lua_cpcall pushes two values
+// without asking for room). A raised error goes to the console as failure's line, with
+// the error value as its message. The stack is left as found; true when body returned.
+bool luaProtectedRun(lua_State* L, lua_CFunction body, void* data, int room,
+                     const LuaReport& failure);
 
 // Message handler: a string (or number) message gains debug.traceback's report
 // of the levels below the handler; anything else passes unchanged.

@@ -24,7 +24,7 @@ namespace {
 
 const float pi = 3.14159265358979323846f;
 
-// One access to a global of a bound widget, run inside lua_cpcall so that nothing the
+// One access to a global of a bound widget, run by luaProtectedRun so that nothing the
 // globals table's metamethods raise reaches the widget's C++ frames. Plain data only.
 struct GlobalAccess {
     enum Kind { SetNumber, SetBool, SetFloats, GetNumber, CallFunction } kind;
@@ -81,12 +81,8 @@ int runGlobalAccess(lua_State* L) {
 void accessGlobal(lua_State* L, GlobalAccess& a) {
     a.notFunction = false;
     if (!L) return;
-    // lua_cpcall pushes two values without asking for room.
-    if (!lua_checkstack(L, 4)) return;
-    int top = lua_gettop(L);
-    if (lua_cpcall(L, runGlobalAccess, &a) != 0)
-        LuaReport::message("error while accessing the global ", ": ").about(a.name).writeLuaError(L, -1);
-    lua_settop(L, top);
+    luaProtectedRun(L, runGlobalAccess, &a, 4,
+                    LuaReport::message("error while accessing the global ", ": ").about(a.name));
 }
 
 GlobalAccess access(GlobalAccess::Kind kind, const std::string& name) {
