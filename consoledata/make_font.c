@@ -9,6 +9,10 @@
  * and a glyph that draws nothing (the no-break space) gets a run of nearly transparent
  * pixels as wide as the blank measures.
  *
+ * A GUI text widget is one cell high and its border runs along the cell's edges, so every
+ * glyph keeps MARGIN rows blank at the top and at the bottom of its cell: the face is sized
+ * so that the tallest accented capital and the deepest descender fit between them.
+ *
  *   make_font FONT.ttf OUT.png
  */
 #include <ft2build.h>
@@ -18,7 +22,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-enum { CELL = 16, GRID = 16, SIZE = CELL * GRID };
+enum { CELL = 16, GRID = 16, SIZE = CELL * GRID, MARGIN = 2 };
 
 static unsigned char alpha[SIZE][SIZE];
 
@@ -100,6 +104,24 @@ static int writePng(const char* path) {
     return fclose(f) == 0 ? 0 : 1;
 }
 
+/* The extent, in rows relative to the baseline (down is positive), that the rendered
+ * glyphs of the drawable codes cover at the face's current size: rows top to bottom - 1.
+ * Returns 0 when none renders. */
+static int inkRows(FT_Face face, int* top, int* bottom) {
+    int any = 0;
+    for (int code = 33; code < 256; ++code) {
+        FT_UInt gi = drawable(code) ? FT_Get_Char_Index(face, (FT_ULong)code) : 0;
+        if (!gi || FT_Load_Glyph(face, gi, FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL)) continue;
+        const FT_GlyphSlot g = face->glyph;
+        if (g->bitmap.rows == 0 || g->bitmap.width == 0) continue;
+        int t = -g->bitmap_top, b = -g->bitmap_top + (int)g->bitmap.rows;
+        if (!any || t < *top) *top = t;
+        if (!any || b > *bottom) *bottom = b;
+        any = 1;
+    }
+    return any;
+}
+
 int main(int argc, char** argv) {
     if (argc != 3) {
         fprintf(stderr, "usage: %s FONT.ttf OUT.png\n", argv[0]);
@@ -112,16 +134,33 @@ int main(int argc, char** argv) {
         return 1;
     }
     /* A monospaced advance is about 0.6 em while a line is about 1.2 em, so at one size the
-     * glyphs would fill only half of a square cell: the face is stretched horizontally until
-     * an advance nearly fills the cell, and sized vertically so a line fits its height. */
-    if (FT_Set_Char_Size(face, 22 * 64, 14 * 64, 72, 72)) {
-        fprintf(stderr, "%s: cannot size font\n", argv[1]);
+     * glyphs would fill only half of a square cell: the face is stretched horizontally by
+     * STRETCH, so an advance nearly fills the cell. The height is the largest (in quarter
+     * pixels) at which every glyph's rendered rows fit the cell less its margins. */
+    const double STRETCH = 22.0 / 14.0;
+    int top = 0, bottom = 0, height = 0;
+    for (int h = 14 * 64; h >= 4 * 64; h -= 16) {
+        if (FT_Set_Char_Size(face, (FT_F26Dot6)(h * STRETCH), h, 72, 72)) {
+            fprintf(stderr, "%s: cannot size font\n", argv[1]);
+            return 1;
+        }
+        if (!inkRows(face, &top, &bottom)) {
+            fprintf(stderr, "%s: no glyph renders\n", argv[1]);
+            return 1;
+        }
+        if (bottom - top <= CELL - 2 * MARGIN) {
+            height = h;
+            break;
+        }
+    }
+    if (!height) {
+        fprintf(stderr, "%s: glyphs do not fit a cell\n", argv[1]);
         return 1;
     }
-    const FT_Size_Metrics* m = &face->size->metrics;
-    int ascent = (int)(m->ascender >> 6);
-    int descent = (int)((-m->descender) >> 6);
-    int baseline = ascent + (CELL - ascent - descent) / 2;
+    /* The rows the glyphs cover, relative to the baseline, centred between the margins. */
+    int baseline = MARGIN + (CELL - 2 * MARGIN - (bottom - top)) / 2 - top;
+    printf("face %.2f pixels high, ink in rows %d to %d, baseline below row %d\n", height / 64.0,
+           baseline + top, baseline + bottom - 1, baseline - 1);
 
     for (int code = 32; code < 256; ++code) {
         int cellX = (code % GRID) * CELL;

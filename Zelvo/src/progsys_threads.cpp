@@ -18,7 +18,6 @@ const double kSliceSeconds = 0.003;
 const double kFrameBudgetSeconds = 0.01;
 const int kHookInstructions = 24;
 const int kStackRoom = 100;
-const int kDeleteListSize = 256;
 const char* const timeoutTableName = "timeouts";
 
 // Timeout ids are never reused, not even across a reset of the runtime.
@@ -131,14 +130,12 @@ int PF_removeTimeout(lua_State* L) {
     return luaL_error(L, "%s not implemented yet!", "PF_removeTimeout");
 }
 
-// Puts a key on the deletion list unless the list is full. Keys that are no number are
-// never removed; the others are removed by the key as found, so 1.5 or "5" go too.
+// Puts a key on the deletion list, a Lua table that grows with it: every timeout that ran
+// is removed in the same pass, however many fell due, so none runs twice. Keys that are
+// no number are never removed; the others are removed by the key as found, so 1.5 or "5"
+// go too.
 void listForDeletion(lua_State* L, int keyIdx, int listIdx, int& listed) {
     if (!lua_isnumber(L, keyIdx)) return;
-    if (listed >= kDeleteListSize) {
-        con.print("timeout delete list overflow!\n");
-        return;
-    }
     lua_pushvalue(L, keyIdx);
     lua_rawseti(L, listIdx, ++listed);
 }

@@ -50,28 +50,31 @@ bool shiftDown() {
     return isDown(kbd.getKeyState(keyLShift)) || isDown(kbd.getKeyState(keyRShift));
 }
 
+// What the display step found, returned by it as an integer.
+enum DisplayFound { displayCalled = 0, zelvoNotTable = 1, displayNotFunction = 2 };
+
 // The lookup and the call of zelvo.display, run as one protected step: a metamethod
 // error in the lookup counts as a failing display function, never as an error outside
-// any protected call. Returns true when a display function was found and returned.
+// any protected call.
 int displayStep(lua_State* L) {
     lua_getglobal(L, "zelvo");
     if (!luaIsEngineTable(L, -1)) {
-        lua_pushboolean(L, 0);
+        lua_pushinteger(L, zelvoNotTable);
         return 1;
     }
     lua_getfield(L, -1, "display");
     if (!lua_isfunction(L, -1)) {
-        lua_pushboolean(L, 0);
+        lua_pushinteger(L, displayNotFunction);
         return 1;
     }
     lua_call(L, 0, 0);
-    lua_pushboolean(L, 1);
+    lua_pushinteger(L, displayCalled);
     return 1;
 }
 
 struct DisplayOutcome {
     bool failed;
-    bool called;
+    int found;
 };
 
 // The display step with its reporting handler, run inside lua_cpcall: even an error raised
@@ -83,7 +86,7 @@ int runDisplayStep(lua_State* L) {
         outcome->failed = true;
         return 0;
     }
-    outcome->called = lua_toboolean(L, -1) != 0;
+    outcome->found = static_cast<int>(lua_tointeger(L, -1));
     return 0;
 }
 
@@ -168,11 +171,10 @@ void ZelvoModule::displayFunc() {
     lua_State* L = progSys.getState();
     if (!L) return;
     int top = lua_gettop(L);
-    DisplayOutcome outcome{false, false};
+    DisplayOutcome outcome{false, displayCalled};
     if (lua_cpcall(L, runDisplayStep, &outcome) != 0) {
         // Raised outside the handler, so not reported yet.
-        const char* msg = lua_tostring(L, -1);
-        if (msg) con.addString(msg);
+        luaReportText(lua_tostring(L, -1));
         outcome.failed = true;
     }
     lua_settop(L, top);
@@ -182,5 +184,12 @@ void ZelvoModule::displayFunc() {
         progSys.kill();
         return;
     }
-    if (!outcome.called) progSys.kill();
+    if (outcome.found == displayCalled) return;
+    // Said once: the kill leaves no state, so no later frame gets here until F2.
+    if (outcome.found == zelvoNotTable)
+        con.addString("zelvo is not a table: the script runtime is stopped; F2 starts it again\n");
+    else
+        con.addString(
+            "zelvo.display is not a function: the script runtime is stopped; F2 starts it again\n");
+    progSys.kill();
 }

@@ -249,9 +249,14 @@ void Console::setInfo(int argc, char** argv) {
 
 static void cfuncConSetInfo(int argc, char** argv) { con.setInfo(argc, argv); }
 
-// Unlike start-up, leaves GL_TEXTURE_2D enabled after loading.
+// Unlike start-up, leaves GL_TEXTURE_2D enabled after loading. A file that does not load
+// leaves the old font, and says so: the console looks the same either way.
 static void cfuncConsoleFont(int argc, char** argv) {
-    if (argc > 1) con.font.load2D(argv[1]);
+    if (argc > 1 && !con.font.load2D(argv[1])) {
+        con.addString("ConsoleFont: couldnt load the image file ");
+        con.addString(argv[1]);
+        con.addString("; the console keeps its font\n");
+    }
 }
 
 static CVar cv_console("Console", cfuncConSetInfo);

@@ -31,6 +31,13 @@ int luaErrorHandler(lua_State* L) {
     return 1;
 }
 
+void luaReportText(const char* text) {
+    if (!text) return;
+    con.addString(text);
+    size_t n = std::strlen(text);
+    if (n == 0 || text[n - 1] != '\n') con.addString("\n");
+}
+
 bool luaSafeCall(lua_State* L, int nargs, int nresults) {
     int base = lua_gettop(L) - nargs;  // where the function is
     lua_pushcfunction(L, luaErrorHandler);
@@ -39,7 +46,7 @@ bool luaSafeCall(lua_State* L, int nargs, int nresults) {
     if (status != 0 && lua_isstring(L, -1)) {
         // Converting a copy keeps a number message a number for the caller.
         lua_pushvalue(L, -1);
-        con.addString(lua_tostring(L, -1));
+        luaReportText(lua_tostring(L, -1));
         lua_pop(L, 1);
     }
     lua_remove(L, base);

@@ -13,11 +13,15 @@
 // replaces an earlier one.
 void luaAddBindings(lua_State* L, const luaL_Reg* list);
 
+// Writes an error report to the console as a line of its own: a traceback ends without
+// a line end, and whatever came next would join its last line.
+void luaReportText(const char* text);
+
 // Calls the function below the nargs arguments on top of the stack in protected
 // mode with luaErrorHandler. On an error the message (with its traceback) goes
-// to the console as it is, with no line end added; it stays on the stack for
-// the caller to pop and the result is false. On success the nresults results
-// are where the function was.
+// to the console through luaReportText, so it ends its line; the message itself
+// stays on the stack unchanged for the caller to pop and the result is false. On
+// success the nresults results are where the function was.
 bool luaSafeCall(lua_State* L, int nargs, int nresults);
 
 // Runs body inside lua_cpcall with data as its one argument (a light userdata), so that

@@ -1,6 +1,6 @@
 // Which font the console loads: the first candidate that loads wins ("font.png", "font.bmp",
 // "consoledata/font.png", ...), and the "ConsoleFont" command replaces it or, when the file
-// does not load, keeps it.
+// does not load, keeps it and says so in one line.
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
@@ -79,14 +79,29 @@ TEST(ConsoleFontSearch, TheFirstCandidateThatLoadsWins) {
 }
 
 TEST(ConsoleFontSearch, ConsoleFontReplacesTheFontOrKeepsIt) {
+    std::string mark = con.text;
+    auto since = [&] { return std::string(con.text).substr(mark.size()); };
     glDisable(GL_TEXTURE_2D);
     cvarSys->exec("ConsoleFont consoledata/font.png");
     EXPECT_EQ(fontWidth(), 256);
     EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D)) << "the command leaves the target enabled";
+    EXPECT_EQ(since(), "") << "a font that loads is not reported";
     GLuint id = con.font.id;
-    cvarSys->exec("ConsoleFont no-such-font.png");
-    EXPECT_EQ(con.font.id, id);
-    EXPECT_EQ(fontWidth(), 256);
+    {
+        std::ofstream notAnImage("not-an-image.png");
+        notAnImage << "text, not a PNG\n";
+    }
+    // A missing file and one that is no image: each keeps the font and names itself once.
+    for (const char* file : {"no-such-font.png", "not-an-image.png"}) {
+        mark = con.text;
+        cvarSys->exec((std::string("ConsoleFont ") + file).c_str());
+        EXPECT_EQ(con.font.id, id) << file;
+        EXPECT_EQ(fontWidth(), 256) << file;
+        EXPECT_EQ(since(), std::string("ConsoleFont: couldnt load the image file ") + file +
+                               "; the console keeps its font\n");
+    }
+    mark = con.text;
     cvarSys->exec("ConsoleFont");
     EXPECT_EQ(con.font.id, id) << "without an argument nothing changes";
+    EXPECT_EQ(since(), "");
 }

@@ -80,14 +80,14 @@ TEST_F(LuaHelpers, SafeCallReportsTheMessageWithItsTraceback) {
     ASSERT_EQ(lua_gettop(L), 1);  // the message stays for the caller
     std::string message = lua_tostring(L, 1);
     lua_pop(L, 1);
-    EXPECT_EQ(consoleSince(), message);
     const std::string expected =
         "script:1: boom\n"
         "stack traceback:\n"
         "\t[C]: in function 'error'\n"
         "\tscript:1: in function 'inner'\n"
         "\tscript:2: in function <script:2>";
-    EXPECT_EQ(message, expected);  // no line end added after the last level
+    EXPECT_EQ(message, expected);  // the message itself gains no line end
+    EXPECT_EQ(consoleSince(), message + "\n") << "the report ends its line";
 }
 
 TEST_F(LuaHelpers, SafeCallWithoutDebugReportsTheBareMessage) {
@@ -96,7 +96,14 @@ TEST_F(LuaHelpers, SafeCallWithoutDebugReportsTheBareMessage) {
     ASSERT_EQ(luaL_loadbuffer(L, "error('plain')", 14, "=s"), 0);
     EXPECT_FALSE(luaSafeCall(L, 0, 0));
     lua_pop(L, 1);
-    EXPECT_EQ(consoleSince(), "s:1: plain");
+    EXPECT_EQ(consoleSince(), "s:1: plain\n");
+    // A message that already ends its line gets no second line end.
+    mark = con.text;
+    load("error('ends\\n', 0)");
+    EXPECT_FALSE(luaSafeCall(L, 0, 0));
+    EXPECT_STREQ(lua_tostring(L, -1), "ends\n");
+    lua_pop(L, 1);
+    EXPECT_EQ(consoleSince(), "ends\n");
 }
 
 TEST_F(LuaHelpers, SafeCallMessagesThatAreNotText) {
@@ -107,12 +114,12 @@ TEST_F(LuaHelpers, SafeCallMessagesThatAreNotText) {
         "42\nstack traceback:\n\t[C]: in function 'error'\n\tn:1: in main chunk";
     EXPECT_STREQ(lua_tostring(L, -1), numbered.c_str());
     lua_pop(L, 1);
-    EXPECT_EQ(consoleSince(), numbered);
+    EXPECT_EQ(consoleSince(), numbered + "\n");
     load("error({})");
     EXPECT_FALSE(luaSafeCall(L, 0, 0));
     EXPECT_TRUE(lua_istable(L, -1));
     lua_pop(L, 1);
-    EXPECT_EQ(consoleSince(), numbered);  // a table is not written
+    EXPECT_EQ(consoleSince(), numbered + "\n");  // a table is not written
     EXPECT_EQ(lua_gettop(L), 0);
 }
 

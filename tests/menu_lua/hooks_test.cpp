@@ -111,6 +111,8 @@ TEST_F(LuaMenuTest, MouseHookResults) {
     }
     std::string out = consoleSince();
     EXPECT_NE(out.find(":1: hook failed\nstack traceback:"), std::string::npos) << out;
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out.back(), '\n') << "the failed hook's report ends its line";
 }
 
 TEST_F(LuaMenuTest, PreMouseEventResults) {

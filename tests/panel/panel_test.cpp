@@ -138,11 +138,22 @@ TEST_F(PanelTest, ButtonCallsItsGlobalFunctionAtEachPress) {
     run("function fails() error('button broke') end; zelvo.gui.button('fails')");
     int top = lua_gettop(state());
     clearConsole();
+    testing::internal::CaptureStdout();
     for (int i = 0; i < 3; ++i) click(pageX(2.3f), pageY(4.2f + 0.5f));
     EXPECT_EQ(lua_gettop(state()), top) << "repeated failing presses leave the stack as it was";
+    run("print('next')");
+    const std::string printed = testing::internal::GetCapturedStdout();
     // Each failure is the message with its traceback, and nothing more.
     std::string out = consoleText();
+    EXPECT_EQ(printed, out) << "standard output shows what the scroll-back does";
     EXPECT_EQ(countOf(out, ": button broke\nstack traceback:\n"), 3) << out;
+    // Each report ends its line: the next report, and after the last one the next output,
+    // start a line of their own.
+    const std::string messageLine = out.substr(0, out.find('\n') + 1);
+    EXPECT_EQ(countOf(out, "\n" + messageLine), 2) << out;
+    ASSERT_GT(out.size(), 7u);
+    EXPECT_EQ(out.substr(out.size() - 6), "\nnext\n") << out;
+    EXPECT_NE(out[out.size() - 7], '\n') << "one line end, no empty line: " << out;
     EXPECT_EQ(out.find("MyMenuButton"), std::string::npos) << out;
     EXPECT_EQ(out.find("lua_pcall"), std::string::npos) << out;
     // The panel goes on: the first button still works.

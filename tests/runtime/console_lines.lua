@@ -16,5 +16,9 @@ end
 zt.contains(out, "exec got error: for including script code:\nprint(tostring(1+))\n\n we got some errors:\n",
     "a line that does not compile")
 zt.contains(out, "script\"]:1: typed boom\nstack traceback:\n", "a line that raises")
+-- Its report ends its line: the echo of the next typed line starts one of its own.
+local boom = out:find("typed boom", 1, true)
+local echo = boom and out:find("]done = true\n", boom, true)
+zt.check(echo and out:sub(echo - 1, echo - 1) == "\n", "the next line's echo begins a line")
 zt.notContains(out, "ProgSys::init failed", "F2 with special keys off")
 zt.finish()

@@ -27,7 +27,7 @@ zt.contains(out, "display_error_child.lua:6: display boom\nstack traceback:\n\t[
 zt.contains(out, "in function 'boom'", "traceback names the failing function")
 local line = "lua_pcall got error during ZelvoModule::displayFunc running zelvo.display\n"
 zt.eq(zt.count(out, line), 1, "the failure line appears once")
-zt.contains(out, "[C]: ?" .. line, "no line end is added after the traceback")
+zt.contains(out, "[C]: ?\n" .. line, "the traceback ends its line before the failure line")
 zt.contains(out, "init.lua ran; run is nil, print is zelvo.print: true\n", "F2 ran init.lua in an own state")
 zt.contains(out, "own display 3\n", "the own state's display function ran")
 zt.contains(out, "<run returned: true>\n", "zelvo.run returned to the first script")

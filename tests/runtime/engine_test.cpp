@@ -106,8 +106,9 @@ TEST(RuntimeEngine, ConsoleLineErrorIsReportedWithTraceback) {
               0u)
         << text;
     EXPECT_NE(text.find("in function 'f'"), std::string::npos) << text;
-    ASSERT_FALSE(text.empty());
-    EXPECT_NE(text.back(), '\n') << "no line end is added after the traceback";
+    ASSERT_GE(text.size(), 2u);
+    EXPECT_EQ(text.back(), '\n') << "the report ends its line";
+    EXPECT_NE(text[text.size() - 2], '\n') << "with one line end, not an empty line";
 }
 
 TEST(RuntimeEngine, SecondStateIsRefused) {
@@ -282,17 +283,25 @@ TEST(RuntimeEngine, StartScriptFromTheProgramArguments) {
 }
 
 // The display step: a found function runs; a missing one (also a zelvo that is no table)
-// kills silently; a failing lookup counts as a failing display function.
+// kills the runtime with one line saying why; a failing lookup counts as a failing display
+// function.
 TEST(RuntimeEngine, DisplayFunctionRunsOrTheRuntimeIsKilled) {
     struct Case {
         const char* script;
         int frames;
         bool alive;
         const char* reportStart;  // nullptr: nothing written
+        const char* line = nullptr;  // the whole text, when it is one line of its own
     } cases[] = {
         {"n = 0 function zelvo.display() n = n + 1 end", 3, true, nullptr},
-        {"zelvo.display = 5", 1, false, nullptr},
-        {"zelvo = 5", 1, false, nullptr},
+        {"zelvo.display = 5", 3, false, nullptr,
+         "zelvo.display is not a function: the script runtime is stopped; F2 starts it again\n"},
+        {"x = 1", 3, false, nullptr,
+         "zelvo.display is not a function: the script runtime is stopped; F2 starts it again\n"},
+        {"zelvo = 5", 3, false, nullptr,
+         "zelvo is not a table: the script runtime is stopped; F2 starts it again\n"},
+        {"zelvo = nil", 3, false, nullptr,
+         "zelvo is not a table: the script runtime is stopped; F2 starts it again\n"},
         {"zelvo.display = nil setmetatable(zelvo, {__index = function() error('lookup boom') end})",
          1, false, "[string \"script\"]:1: lookup boom\nstack traceback:\n"},
         {"function zelvo.display() error('display boom') end", 1, false,
@@ -308,7 +317,9 @@ TEST(RuntimeEngine, DisplayFunctionRunsOrTheRuntimeIsKilled) {
         for (int i = 0; i < c.frames; ++i) zelvoModule.displayFunc();
         std::string text = consoleText();
         EXPECT_EQ(progSys.getState() != nullptr, c.alive) << c.script;
-        if (!c.reportStart) {
+        if (c.line) {
+            EXPECT_EQ(text, c.line) << c.script << ": once, not every frame";
+        } else if (!c.reportStart) {
             EXPECT_EQ(text, "") << c.script;
         } else {
             EXPECT_EQ(text.find(c.reportStart), 0u) << text;
@@ -328,6 +339,59 @@ TEST(RuntimeEngine, DisplayFunctionRunsOrTheRuntimeIsKilled) {
         if (!c.alive) zelvoModule.displayFunc();
         EXPECT_EQ(consoleText(), "");
         progSys.kill();
+    }
+}
+
+// Every call into script code from the frame ends a failure's report (the message and its
+// traceback) with a line end, so that what comes next, the caller's own line or the next
+// output, starts a line of its own; in the scroll-back and on standard output alike.
+TEST(RuntimeEngine, ErrorReportsEndTheirLine) {
+    enum Step { Start, Display, Line };
+    struct Case {
+        const char* what;
+        const char* script;  // the start script
+        Step step;
+        const char* line;  // a console line (Line), run and followed by print('next')
+        const char* message;
+        const char* next;
+    } cases[] = {
+        {"start script", "error('start boom')", Start, nullptr, "[string \"script\"]:1: start boom\n",
+         "lua_pcall got error during ProgSys::runBase\n"},
+        {"display function", "function zelvo.display() error('display boom') end", Display, nullptr,
+         "[string \"script\"]:1: display boom\n",
+         "lua_pcall got error during ZelvoModule::displayFunc running zelvo.display\n"},
+        {"console line", "", Line, "error('line boom')", "[string \"script\"]:1: line boom\n",
+         "next\n"},
+        {"per-pixel texture callback", "", Line,
+         "local ok, e = pcall(gl.glTexImage2D, gl.GL_TEXTURE_2D, 0, gl.GL_RGBA, 1, 1, 0, gl.GL_RGBA,"
+         " gl.GL_FLOAT, function() error('pixel boom') end) print(e)",
+         "[string \"script\"]:1: pixel boom\n", "failed to run buffer pixel calblack\nnext\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile("report.lua", c.script);
+        clearConsole();
+        testing::internal::CaptureStdout();
+        progSys.init("report.lua", {});
+        if (c.step == Display) zelvoModule.displayFunc();
+        if (c.step == Line) {
+            luaInterpreter.exec(c.line);
+            luaInterpreter.exec("print('next')");
+        }
+        std::string out = testing::internal::GetCapturedStdout();
+        std::string text = consoleText();
+        progSys.kill();
+        EXPECT_EQ(out, text) << "standard output shows what the scroll-back does";
+        // The message, its traceback, one line end, then the next line whole.
+        const std::string next = c.next;
+        ASSERT_EQ(text.find(c.message), 0u) << text;
+        ASSERT_GT(text.size(), next.size() + 2) << text;
+        const size_t at = text.size() - next.size();
+        EXPECT_EQ(text.substr(at), next) << text;
+        const std::string report = text.substr(0, at);
+        EXPECT_NE(report.find("\nstack traceback:\n"), std::string::npos) << report;
+        EXPECT_EQ(report.back(), '\n') << text;
+        EXPECT_NE(report[report.size() - 2], '\n') << "one line end, no empty line: " << text;
     }
 }
 

@@ -141,6 +141,7 @@ U.inFrame(function()
             size, w, h, c)
     end
     local font = zt.sourceDir() .. "/consoledata/font.png"
+    local fontNotLoaded = "ConsoleFont: couldnt load the image file " .. font .. "; the console keeps its font\n"
     local z = zelvo
 
     -- Each row: name, state (or none), call, then "error" and its message or the number
@@ -169,9 +170,11 @@ U.inFrame(function()
             "error", inside("drawSphere")},
         {"drawCylinder in a list's primitive", "listBegun", function() return z.drawCylinder() end,
             "error", inside("drawCylinder")},
-        -- The font does not load, which the command does not report; the old font stays.
-        {"ConsoleFont after glBegin", "begun", function() return z.cvarExec("ConsoleFont " .. font) end, 0},
-        {"ConsoleFont in a list's primitive", "listBegun", function() return z.cvarExec("ConsoleFont " .. font) end, 0},
+        -- The font does not load, which the command reports in a line; the old font stays.
+        {"ConsoleFont after glBegin", "begun", function() return z.cvarExec("ConsoleFont " .. font) end, 0,
+            console = fontNotLoaded},
+        {"ConsoleFont in a list's primitive", "listBegun", function() return z.cvarExec("ConsoleFont " .. font) end, 0,
+            console = fontNotLoaded},
         -- A model first named inside a primitive: its material texture cannot be made
         -- (and is left out), its list is made at its first draw outside.
         {"drawOBJ loads a textured model after glBegin", "begun", function() return z.drawOBJ("inside.obj") end, 1,
@@ -265,7 +268,7 @@ U.inFrame(function()
             zt.check(ok, what .. ": raises nothing (" .. tostring(err) .. ")")
             zt.eq(r.n - 1, kind, what .. ": values")
         end
-        zt.eq(text, "", what .. ": console")
+        zt.eq(text, c.console or "", what .. ": console")
         if c.after then c.after(what) end
         while gl.glGetError() ~= 0 do end
     end
