@@ -77,12 +77,13 @@ add_library(zelvo_menu OBJECT ${src})
 target_include_directories(zelvo_menu PUBLIC ${ZELVO_LAYER_DIR}/zelvo_menu)
 target_link_libraries(zelvo_menu PUBLIC zelvo_gc zelvo_base)
 
-# The module's Lua helpers (Zelvo/src/lua): the one thing of the module a lower layer,
-# the GUI script module, may include. Compiled with the module.
-zelvo_layer_root(zelvo_lua lua Zelvo/src/lua)
-add_library(zelvo_lua INTERFACE)
-target_include_directories(zelvo_lua INTERFACE ${ZELVO_LAYER_DIR}/zelvo_lua)
-target_link_libraries(zelvo_lua INTERFACE zelvo_lua_api zelvo_math zelvo_base)
+# lua: what any C++ code that talks to Lua needs (argument conversion, helpers, protected
+# calls, the entry guard, the state holders, the yield test).
+zelvo_layer_root(zelvo_lua lua libs/lua)
+zelvo_layer_sources(src libs/lua)
+add_library(zelvo_lua OBJECT ${src})
+target_include_directories(zelvo_lua PUBLIC ${ZELVO_LAYER_DIR}/zelvo_lua)
+target_link_libraries(zelvo_lua PUBLIC zelvo_lua_api zelvo_math zelvo_base)
 
 # the GUI script module.
 zelvo_layer_sources(src libs/menu/luabindings)
@@ -92,14 +93,14 @@ target_link_libraries(zelvo_menulua PUBLIC zelvo_menu zelvo_lua)
 
 # the module: entry, program system, the gl and zelvo tables, the control panel. Its rooms
 # are private to it.
-zelvo_layer_sources(src Zelvo/src Zelvo/src/lua Zelvo/src/gl Zelvo/src/util Zelvo/src/panel)
+zelvo_layer_sources(src Zelvo/src Zelvo/src/gl Zelvo/src/util Zelvo/src/panel)
 add_library(zelvo_app OBJECT ${src})
 target_include_directories(zelvo_app PRIVATE ${CMAKE_SOURCE_DIR}/Zelvo/src)
-target_link_libraries(zelvo_app PUBLIC zelvo_menulua zelvo_objreader zelvo_lua)
+target_link_libraries(zelvo_app PUBLIC zelvo_menulua zelvo_objreader)
 
 # Every layer's objects, compiled once, make both deliverables.
 set(ZELVO_OBJECT_LAYERS zelvo_system zelvo_desktop zelvo_base zelvo_objreader zelvo_gc
-  zelvo_menu zelvo_menulua zelvo_app)
+  zelvo_menu zelvo_lua zelvo_menulua zelvo_app)
 
 # The shared library for host programs: links Lua.
 add_library(zelvo SHARED)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # What the layer targets leave to a reader: includes that climb out of a folder or reach a
-# layer's headers by another path, SDL outside the desktop system, Zelvo/src/lua reaching
-# into the module above it, the rooms of Zelvo/src reaching into each other, the README's
+# layer's headers by another path, SDL outside the desktop system, the Lua layer reaching
+# into the layers above it, the rooms of Zelvo/src reaching into each other, the README's
 # layout table against the tree, and test sources named the one way. Prints each offence;
 # the status is 1 when there is one.
 set -uo pipefail
@@ -16,8 +16,8 @@ report "includes by a path that climbs out or goes round a layer's root:" \
   "$(grep -nE '#include *"[^"]*(\.\./|/include/|luabindings/)' $src)"
 report "SDL outside systems/osxsystem:" \
   "$(grep -nE '#include *[<"]SDL' $(files '^' | grep -v '^systems/osxsystem/'))"
-report "Zelvo/src/lua includes more than lua/, math/, base/ and system/:" \
-  "$(grep -nE '#include *"' $(files '^Zelvo/src/lua/') | grep -vE '#include *"(lua|math|base|system)/')"
+report "libs/lua includes more than lua/, math/, base/ and system/:" \
+  "$(grep -nE '#include *"' $(files '^libs/lua/') | grep -vE '#include *"(lua|math|base|system)/')"
 for room in gl util panel; do
   others=$(echo gl util panel | tr ' ' '\n' | grep -vx "$room" | paste -sd'|')
   report "Zelvo/src/$room includes another room:" \

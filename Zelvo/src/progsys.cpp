@@ -94,7 +94,7 @@ int PF_getcwd(lua_State* L) {
 // Builds the printed line from the converted values at 1..n and hands it to the console
 // in one piece. Owns C++ objects, so it touches Lua only through calls that never raise.
 void emitPrintLine(lua_State* L, int n) {
-    luaGuard({"print: out of memory", nullptr, "", false}, [&] {
+    luaGuard(LuaReport::line("print: out of memory"), [&] {
         std::string line;
         for (int i = 1; i <= n; ++i) {
             if (i > 1) line += '\t';
@@ -132,7 +132,7 @@ int PF_print(lua_State* L) {
 
 // Runs a command line; no exception reaches the Lua frame.
 void runCommandLine(const char* line) {
-    luaGuard({"cvarExec", " got error: ", nullptr, true}, [&] {
+    luaGuard(LuaReport::message("cvarExec", " got error: "), [&] {
         cvarSys.validate();
         cvarSys.instance->exec(line);
     });
@@ -242,7 +242,7 @@ void ProgSys::initWithGoods(lua_State* L) {
 void ProgSys::init(const std::string& script, const std::vector<std::string>& args) {
     con.setInterpreter(&luaInterpreter);
     stopThreads();
-    const bool started = luaGuard({"ProgSys::init", " failed: ", nullptr, true}, [&] {
+    const bool started = luaGuard(LuaReport::message("ProgSys::init", " failed: "), [&] {
         lua_State* L = luaL_newstate();
         state = L;
         borrowed = false;
@@ -381,7 +381,7 @@ void LuaConsoleInterpreter::exec(const char* line) {
     if (!line) return;
     lua_State* L = nullptr;
     int top = -1;
-    luaGuard({"exec", " got error: ", nullptr, true}, [&] {
+    luaGuard(LuaReport::message("exec", " got error: "), [&] {
         std::string code;
         if (line[0] == '=') {
             code = "print(tostring(";

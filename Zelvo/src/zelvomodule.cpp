@@ -47,7 +47,7 @@ const char* conflictingModuleName(lua_State* L) {
 
 // Runs the engine's start-up on the interpreter's state; no C++ exception may reach the
 // interpreter, so one that escapes is reported and turns into a Lua error by the caller.
-const LuaGuardReport startReport{"luaopen_zelvo", " failed: ", " failed", false};
+const LuaReport startReport = LuaReport::stdMessage("luaopen_zelvo", " failed: ", " failed");
 
 bool startOnBorrowedState(lua_State* L) {
     return luaGuard(startReport, [&] {
@@ -66,10 +66,10 @@ bool bindAgain(lua_State* L) {
 }
 
 bool runLoopAndShutDown() {
-    bool ok =
-        luaGuard({"zelvo.run: the frame loop stopped", ": ", "", false}, [] { zelvoModule.loop(); });
+    bool ok = luaGuard(LuaReport::stdMessage("zelvo.run: the frame loop stopped", ": ", ""),
+                       [] { zelvoModule.loop(); });
     loopRunning = false;
-    if (!luaGuard({"", nullptr, nullptr, false}, [] { zelvoModule.shutdown(); })) ok = false;
+    if (!luaGuard(LuaReport::silent(), [] { zelvoModule.shutdown(); })) ok = false;
     engineShutDown = true;
     return ok;
 }

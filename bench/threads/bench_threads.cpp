@@ -21,8 +21,8 @@
 
 #include "../common/goal.h"
 #include "../common/stats.h"
-#include "lua/luathreads.h"
 #include "progsys.h"
+#include "progsys_threads.h"
 #include "system/timer.h"
 
 namespace {

@@ -360,56 +360,8 @@ bool ObjFile::parse(const char* text, int length, uint32_t loadFlags, ObjFileSou
             vertices.push_back(v);
         } else if (c == 'f') {
             face.clear();
-            p = skipKeyword(p);
-            for (;;) {
-                p = skipBlanks(p);
-                if (isLineEnd(*p)) break;
-                triIndex_t corner = {-1, -1, -1};
-                const char* stop =
-                    scanCorner(p, end - p > maxFaceToken ? p + maxFaceToken : end, &corner);
-                // the scan stops inside the token or at its end
-                for (p = stop; !isTokenEnd(*p);) ++p;
-                if (corner.v == -1) break;
-                if (corner.vt == -1) {
-                    corner.vt = 1;
-                    flags &= ~uint32_t(HasTexcoords);
-                }
-                if (corner.vn == -1) {
-                    corner.vn = 1;
-                    flags &= ~uint32_t(HasNormals);
-                }
-                --corner.v;
-                --corner.vt;
-                --corner.vn;
-                face.push_back(corner);
-            }
-            p = nextLine(p);
-
-            int n = static_cast<int>(face.size());
-            if (n < 3) {
-                std::printf("found a face with only %d vertices!\n", n);
-                continue;
-            }
-            // Alternating from both ends keeps every triangle's winding and avoids the
-            // long slivers of a fan.
-            tri_t t;
-            t.plane[0] = t.plane[1] = t.plane[2] = t.plane[3] = 0;
-            t.material = material;
-            int lo = 1, hi = n - 1;
-            for (bool even = true; lo != hi; even = !even) {
-                if (even) {
-                    t.corners[0] = face[lo - 1];
-                    t.corners[1] = face[lo];
-                    t.corners[2] = face[hi];
-                    ++lo;
-                } else {
-                    t.corners[0] = face[hi - 1];
-                    t.corners[1] = face[hi];
-                    t.corners[2] = face[lo - 1];
-                    --hi;
-                }
-                tris.push_back(t);
-            }
+            p = readFaceCorners(p, end, face);
+            addFaceTriangles(face, material);
         } else if (std::strncmp(p, "mtllib", 6) == 0) {
             p = readString(p, end, name);
             src.materialFile(*this, name.c_str());
@@ -431,6 +383,77 @@ bool ObjFile::parse(const char* text, int length, uint32_t loadFlags, ObjFileSou
         }
     }
 
+    if (!checkIndices()) return false;
+    if (!(flags & HasTexcoords)) texcoords.clear();
+
+    if ((flags & (RegenNormals | HasNormals)) != HasNormals) generateNormals();
+    if (loadFlags & BuildEdges) buildEdges();
+    computePlanes();
+    if (vertices.empty()) return false;
+    computeRadius();
+    return true;
+}
+
+// The corners of the face after the keyword at p, 0-based, into face; a corner without a
+// texture coordinate or normal clears the model's flag for it. Returns the next line.
+const char* ObjFile::readFaceCorners(const char* p, const char* end, std::vector<triIndex_t>& face) {
+    p = skipKeyword(p);
+    for (;;) {
+        p = skipBlanks(p);
+        if (isLineEnd(*p)) break;
+        triIndex_t corner = {-1, -1, -1};
+        const char* stop = scanCorner(p, end - p > maxFaceToken ? p + maxFaceToken : end, &corner);
+        // the scan stops inside the token or at its end
+        for (p = stop; !isTokenEnd(*p);) ++p;
+        if (corner.v == -1) break;
+        if (corner.vt == -1) {
+            corner.vt = 1;
+            flags &= ~uint32_t(HasTexcoords);
+        }
+        if (corner.vn == -1) {
+            corner.vn = 1;
+            flags &= ~uint32_t(HasNormals);
+        }
+        --corner.v;
+        --corner.vt;
+        --corner.vn;
+        face.push_back(corner);
+    }
+    return nextLine(p);
+}
+
+void ObjFile::addFaceTriangles(const std::vector<triIndex_t>& face, int32_t material) {
+    int n = static_cast<int>(face.size());
+    if (n < 3) {
+        std::printf("found a face with only %d vertices!\n", n);
+        return;
+    }
+    // Alternating from both ends keeps every triangle's winding and avoids the long slivers
+    // of a fan.
+    tri_t t;
+    t.plane[0] = t.plane[1] = t.plane[2] = t.plane[3] = 0;
+    t.material = material;
+    int lo = 1, hi = n - 1;
+    for (bool even = true; lo != hi; even = !even) {
+        if (even) {
+            t.corners[0] = face[lo - 1];
+            t.corners[1] = face[lo];
+            t.corners[2] = face[hi];
+            ++lo;
+        } else {
+            t.corners[0] = face[hi - 1];
+            t.corners[1] = face[hi];
+            t.corners[2] = face[lo - 1];
+            --hi;
+        }
+        tris.push_back(t);
+    }
+}
+
+// The texture coordinates and normals the corners point at; false (and the model
+// unloaded) for a vertex index out of range, while a bad texture coordinate or normal only
+// drops that attribute.
+bool ObjFile::checkIndices() {
     if (texcoords.empty()) flags &= ~uint32_t(HasTexcoords);
     if (normals.empty()) flags &= ~uint32_t(HasNormals);
     const int32_t nv = static_cast<int32_t>(vertices.size());
@@ -455,26 +478,27 @@ bool ObjFile::parse(const char* text, int length, uint32_t loadFlags, ObjFileSou
             }
         }
     }
-    if (!(flags & HasTexcoords)) texcoords.clear();
+    return true;
+}
 
-    if ((flags & (RegenNormals | HasNormals)) != HasNormals) {
-        std::puts("found no/invaild normals - generating...");
-        normals.assign(vertices.size(), _vec<3, float>(0, 0, 0));
-        for (tri_t& t : tris) {
-            for (triIndex_t& c : t.corners) c.vn = c.v;
-            _vec<3, float> n = vec3unitNormal(vertices[t.corners[0].v], vertices[t.corners[1].v],
-                                              vertices[t.corners[2].v]);
-            for (const triIndex_t& c : t.corners) {
-                normals[c.v] += n;
-            }
+// Smooth normals, one a vertex, from the faces around it.
+void ObjFile::generateNormals() {
+    std::puts("found no/invaild normals - generating...");
+    normals.assign(vertices.size(), _vec<3, float>(0, 0, 0));
+    for (tri_t& t : tris) {
+        for (triIndex_t& c : t.corners) c.vn = c.v;
+        _vec<3, float> n = vec3unitNormal(vertices[t.corners[0].v], vertices[t.corners[1].v],
+                                          vertices[t.corners[2].v]);
+        for (const triIndex_t& c : t.corners) {
+            normals[c.v] += n;
         }
-        for (_vec<3, float>& n : normals) n = vec3unit(n);
-        std::puts("done generating normals.");
-        flags |= HasNormals;
     }
+    for (_vec<3, float>& n : normals) n = vec3unit(n);
+    std::puts("done generating normals.");
+    flags |= HasNormals;
+}
 
-    if (loadFlags & BuildEdges) buildEdges();
-
+void ObjFile::computePlanes() {
     for (tri_t& t : tris) {
         const _vec<3, float>& p0 = vertices[t.corners[0].v];
         _vec<3, float> n = vec3unitNormal(p0, vertices[t.corners[1].v], vertices[t.corners[2].v]);
@@ -483,16 +507,16 @@ bool ObjFile::parse(const char* text, int length, uint32_t loadFlags, ObjFileSou
         t.plane[2] = n[2];
         t.plane[3] = -n.dot(p0);
     }
+}
 
-    if (vertices.empty()) return false;
-
+// The radius of the sphere about the origin that holds every vertex.
+void ObjFile::computeRadius() {
     float r2 = 0;
     for (const _vec<3, float>& v : vertices) {
         float l2 = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
         if (l2 > r2) r2 = l2;
     }
     radius = std::sqrt(r2);
-    return true;
 }
 
 // Every pair of triangles is compared, so a progress line appears every ten seconds of

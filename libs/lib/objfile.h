@@ -127,6 +127,13 @@ public:
 private:
     void compileList() const;
     void buildEdges();
+    // The steps of `parse`.
+    const char* readFaceCorners(const char* p, const char* end, std::vector<triIndex_t>& face);
+    void addFaceTriangles(const std::vector<triIndex_t>& face, int32_t material);
+    bool checkIndices();
+    void generateNormals();
+    void computePlanes();
+    void computeRadius();
 
     // Set when `compile` was asked inside a display list being recorded by someone else
     // (recording then would end their list) or inside a primitive (OpenGL makes no list

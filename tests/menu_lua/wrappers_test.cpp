@@ -124,25 +124,6 @@ TEST_F(LuaMenuTest, AHandleKeepsItsWidgetOutsideTheTreeUntilDelete) {
     EXPECT_EQ(run("local q = c:parent() assert(q ~= p and q:open() and q:parent() == nil)"), "");
 }
 
-TEST_F(LuaMenuTest, LuaReadVecWithAnIndex) {
-    lua_newtable(L);
-    lua_pushnumber(L, 1);
-    lua_rawseti(L, -2, 1);
-    lua_pushnumber(L, 0.5);
-    lua_rawseti(L, -2, 2);
-    lua_pushnil(L);
-    _vec<4, float> v = luaReadVec<4, float>(L, 1);
-    EXPECT_EQ(v, (_vec<4, float>(1.0f, 0.5f, 0.0f, 0.0f)));
-    EXPECT_EQ(lua_gettop(L), 2);
-    EXPECT_EQ(consoleSince(), "");
-    _vec<4, float> d = luaReadVec<4, float>(L, 2);
-    EXPECT_EQ(d, (_vec<4, float>(0.0f, 0.0f, 0.0f, 1.0f)));
-    _vec<2, float> d2 = luaReadVec<2, float>(L, -1);
-    EXPECT_EQ(d2, (_vec<2, float>(0.0f, 0.0f)));
-    EXPECT_EQ(consoleSince(), "luaReadVec didnt get a table\nluaReadVec didnt get a table\n");
-    lua_settop(L, 0);
-}
-
 TEST_F(LuaMenuTest, LuaTableIteratesAndReleasesWhatItLeft) {
     ASSERT_EQ(luaL_dostring(L, "return {a = 1, b = 2, 3}"), 0);
     LuaTable t(L, -1);

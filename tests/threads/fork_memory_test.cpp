@@ -8,8 +8,8 @@
 #include <new>
 #include <string>
 
-#include "lua/luathreads.h"
 #include "progsys.h"
+#include "progsys_threads.h"
 #include "system/timer.h"
 
 namespace {

@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "lua/luathreads.h"
 #include "progsys.h"
+#include "progsys_threads.h"
 #include "system/timer.h"
 #include "lua_state.h"
 

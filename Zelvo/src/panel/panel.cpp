@@ -129,7 +129,7 @@ void throwMissing(const char* message) {
 // "<function>: <message>", so none reaches the interpreter.
 template <class F>
 void runRow(const char* function, F&& body) noexcept {
-    luaGuard({function, ": ", nullptr, true}, [&] {
+    luaGuard(LuaReport::message(function, ": "), [&] {
         if (!panelHasPage()) throwMissing("the control panel is not up");
         body();
     });
@@ -292,10 +292,7 @@ void clearHolders(qiv::Object* top) {
 void ZelvoMenu::bind(lua_State* L) {
     int top = lua_gettop(L);
     if (lua_cpcall(L, bindTables, nullptr) != 0) {
-        const char* msg = lua_tostring(L, -1);
-        con.addString("ZelvoMenu::bind: ");
-        con.addString(msg ? msg : "(error object is not a string)");
-        con.addString("\n");
+        LuaReport::message("ZelvoMenu::bind", ": ").writeLuaError(L, -1);
         lua_pop(L, 1);
     }
     assert(lua_gettop(L) == top);

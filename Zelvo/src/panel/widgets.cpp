@@ -15,6 +15,7 @@
 #include "base/image.h"
 #include "base/texture.h"
 #include "lua/luahelpers.h"
+#include "lua/luareport.h"
 #include "math/throwable.h"
 #include "menu/sys.h"
 #include "panel/panel.h"
@@ -23,7 +24,7 @@ namespace {
 
 const float pi = 3.14159265358979323846f;
 
-// One access to a global of a bound widget, run inside lua_cpcall so that nothing the
+// One access to a global of a bound widget, run by luaProtectedRun so that nothing the
 // globals table's metamethods raise reaches the widget's C++ frames. Plain data only.
 struct GlobalAccess {
     enum Kind { SetNumber, SetBool, SetFloats, GetNumber, CallFunction } kind;
@@ -80,18 +81,8 @@ int runGlobalAccess(lua_State* L) {
 void accessGlobal(lua_State* L, GlobalAccess& a) {
     a.notFunction = false;
     if (!L) return;
-    // lua_cpcall pushes two values without asking for room.
-    if (!lua_checkstack(L, 4)) return;
-    int top = lua_gettop(L);
-    if (lua_cpcall(L, runGlobalAccess, &a) != 0) {
-        const char* msg = lua_tostring(L, -1);
-        con.addString("error while accessing the global ");
-        con.addString(a.name);
-        con.addString(": ");
-        con.addString(msg ? msg : "(error object is not a string)");
-        con.addString("\n");
-    }
-    lua_settop(L, top);
+    luaProtectedRun(L, runGlobalAccess, &a, 4,
+                    LuaReport::message("error while accessing the global ", ": ").about(a.name));
 }
 
 GlobalAccess access(GlobalAccess::Kind kind, const std::string& name) {
@@ -333,9 +324,8 @@ int MyMenuButton::mouseEvent(qiv::MouseEvent ev, const _vec<2, float>&) {
     accessGlobal(L, a);
     // A failing function has been reported with its traceback by the protected call.
     if (a.notFunction) {
-        con.addString("MenuButton:mouseEvent expected a global function of name ");
-        con.addString(funcName.c_str());
-        con.addString("\n");
+        LuaReport::line("MenuButton:mouseEvent expected a global function of name ", funcName.c_str())
+            .write();
     }
     return 1;
 }

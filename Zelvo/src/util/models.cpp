@@ -25,20 +25,6 @@ std::vector<ObjWrapper*> objFiles;
 // The path exactly as the script spelt it, so two spellings of one file are two models.
 std::map<std::string, int> objFileMap;
 
-// Console text that holds script text (a path, a name): built as a string rather than
-// through a bounded format, so nothing is cut off.
-void conLine(const char* a, const char* b) {
-    try {
-        std::string s(a);
-        s += b;
-        s += '\n';
-        con.addString(s.c_str());
-    } catch (...) {
-        con.addString(a);
-        con.addString("\n");
-    }
-}
-
 // Argument 1 of the handle-or-path functions: a number (or numeric string) is the handle,
 // another string the path of a model to load first. False after the function's line.
 bool modelArg(lua_State* L, const char* fn, int* handle) {
@@ -151,7 +137,7 @@ int doLoadObj(const char* path, uint32_t flags) {
         return -1;
     }
     int handle = -1;
-    luaGuard({"doLoadOBJ failed to load file ", nullptr, path, false}, [&] {
+    luaGuard(LuaReport::line("doLoadOBJ failed to load file ", path), [&] {
         std::string key(path);
         auto found = objFileMap.find(key);
         if (found != objFileMap.end()) {
@@ -161,7 +147,7 @@ int doLoadObj(const char* path, uint32_t flags) {
         std::unique_ptr<ObjFile> obj(new ObjFile);
         if (!obj->load(path, flags)) {
             obj.reset();
-            conLine("doLoadOBJ failed to load file ", path);
+            LuaReport::line("doLoadOBJ failed to load file ", path).write();
             return;
         }
         std::unique_ptr<ObjWrapper> wrapper(new ObjWrapper(obj.get()));
@@ -310,7 +296,7 @@ int PF_objSetAttributeArray(lua_State* L) {
     if (!name) return 0;
     ObjWrapper::AttribVector* a = findAttrib(h, name, len);
     if (!a) {
-        conLine("objSetAttributeArray couldnt find teh attrib named ", name);
+        LuaReport::line("objSetAttributeArray couldnt find teh attrib named ", name).write();
         return 0;
     }
     const size_t count = model(h).vertices.size();

@@ -11,6 +11,7 @@
 #include "base/console.h"
 #include "lua/luaconv.h"
 #include "lua/luaguard.h"
+#include "lua/luahelpers.h"
 #include "math/throwable.h"
 #include "menu/luabindings.h"
 #include "menu/luamenu_internal.h"
@@ -22,21 +23,14 @@ namespace {
 
 typedef _vec<2, float> Vec2;
 
-void conLine(const char* a, const char* b, const char* c = nullptr) noexcept {
-    try {
-        con.addString(a);
-        if (b) con.addString(b);
-        if (c) con.addString(c);
-    } catch (...) {
-    }
+void nullMenu(const char* cname) noexcept {
+    LuaReport::line(cname, " acted on a null menu").write();
 }
-
-void nullMenu(const char* cname) noexcept { conLine(cname, " acted on a null menu\n"); }
 
 // Runs f; an exception it throws is reported as "<cname>: <message>\n" and gives false.
 template <class F>
 bool guarded(const char* cname, F&& f) noexcept {
-    return luaGuard({cname, ": ", ": unknown exception", true}, f);
+    return luaGuard(LuaReport::message(cname, ": ", ": unknown exception"), f);
 }
 
 enum Resolved { NoHandle, NullObject, Found };
@@ -190,7 +184,8 @@ int colorProperty(lua_State* L, const char* cname, const ColorAccess& a) {
     if (!guarded(cname, [&] { old = a.get(obj); })) return 0;
     int n = lua_gettop(L);
     if (n == 2 || n == 5) {
-        _vec<4, float> c = n == 2 ? luaReadVec<4, float>(L, 2)
+        // A colour read from a non-table is opaque black.
+        _vec<4, float> c = n == 2 ? luaReadVec<4, float>(L, 2, _vec<4, float>(0, 0, 0, 1))
                                   : _vec<4, float>(luaToFloat(L, 2), luaToFloat(L, 3),
                                                    luaToFloat(L, 4), luaToFloat(L, 5));
         unsigned int v =
@@ -239,7 +234,7 @@ void applyCtorEntry(lua_State* L, int wrapper) {
             if (lua_istable(L, value)) {
                 lua_getglobal(L, "unpack");
                 lua_pushvalue(L, value);
-                if (!menu_luaSafeCall(L, 1, LUA_MULTRET)) {
+                if (!luaSafeCall(L, 1, LUA_MULTRET)) {
                     lua_settop(L, value);
                     return;
                 }
@@ -248,9 +243,9 @@ void applyCtorEntry(lua_State* L, int wrapper) {
             }
             // unpack made room for the items only; the call adds its message handler.
             if (lua_checkstack(L, 2))
-                menu_luaSafeCall(L, lua_gettop(L) - fn, 0);
+                luaSafeCall(L, lua_gettop(L) - fn, 0);
             else
-                conLine("PF_menu_new: too many items for a method call\n", nullptr);
+                LuaReport::line("PF_menu_new: too many items for a method call").write();
             lua_settop(L, value);
             return;
         }

@@ -3,8 +3,8 @@
 #include <cassert>
 
 #include "lua/luaconv.h"
+#include "lua/luahelpers.h"
 #include "menu/luabindings.h"
-#include "menu/luautil.h"
 
 unsigned int luaMenuMouseFlags(qiv::MouseEvent event) {
     unsigned int flags = 0;
@@ -35,8 +35,8 @@ int readHookField(lua_State* L) {
     return 1;
 }
 
-// Runs inside lua_cpcall, so that even a failed allocation stays inside the protected
-// call. The field read and the hook itself run under menu_luaSafeCall, which reports an
+// Runs inside luaProtectedRun, so that even a failed allocation stays inside the
+// protected call. The field read and the hook itself run under luaSafeCall, which reports an
 // error with the traceback: a lookup that raises is a failed call.
 int callHook(lua_State* L) {
     HookCall* c = static_cast<HookCall*>(lua_touserdata(L, 1));
@@ -50,14 +50,14 @@ int callHook(lua_State* L) {
     lua_pushcfunction(L, readHookField);
     lua_pushvalue(L, 2);
     lua_pushstring(L, c->name);
-    if (!menu_luaSafeCall(L, 2, 1)) {
+    if (!luaSafeCall(L, 2, 1)) {
         c->outcome = HookFailed;
         return 0;
     }
     if (!lua_isfunction(L, 3)) return 0;
     lua_pushvalue(L, 2);
     for (int i = 0; i < c->nargs; ++i) lua_pushnumber(L, c->args[i]);
-    if (!menu_luaSafeCall(L, c->nargs + 1, c->nresults)) {
+    if (!luaSafeCall(L, c->nargs + 1, c->nresults)) {
         c->outcome = HookFailed;
         return 0;
     }
@@ -71,11 +71,9 @@ int callHook(lua_State* L) {
     return 0;
 }
 
-void runHook(lua_State* L, HookCall* c) {
-    int top = lua_gettop(L);
-    if (lua_checkstack(L, 8)) lua_cpcall(L, callHook, c);
-    lua_settop(L, top);
-}
+// A hook that fails has been reported by luaSafeCall; anything else that stops the call
+// (no memory) leaves the hook missing, without a line.
+void runHook(lua_State* L, HookCall* c) { luaProtectedRun(L, callHook, c, 8, LuaReport::silent()); }
 
 HookCall hookCall(const char* name, qiv::Object* obj, int nargs, int nresults) {
     HookCall c = {name, nargs, nresults, {0.0, 0.0, 0.0}, obj, HookMissing, 0, false};

@@ -1,11 +1,7 @@
-// Small Lua helpers of the GUI script module: table iteration at a fixed stack index,
-// vectors read from a table at a given index, and the module's protected call.
+// Table iteration at a fixed stack index, for the GUI script module's own units.
 #pragma once
 #include <cassert>
 #include <lua.hpp>
-
-#include "lua/luahelpers.h"
-#include "math/vec.h"
 
 // Iterates over the table at a fixed stack index with lua_next, keeping count of what
 // the iteration has left on the stack so that release() can take it off again.
@@ -51,30 +47,3 @@ struct LuaTable {
     bool popValue;
     bool result;
 };
-
-// The vector read from the table at stack position index: item k + 1 as a number (0
-// when it is not one). When the value is not a table the console gets luaReadVec's
-// line and the default comes back: zero, with a last component of 1 for N = 4. Items
-// are read with lua_gettable, so a metamethod may raise: call this only from a frame
-// that owns no C++ object with a destructor. The stack is left as found.
-template <int N, typename T>
-_vec<N, T> luaReadVec(lua_State* L, int index) {
-    _vec<N, T> v;
-    if (index < 0) index = lua_gettop(L) + index + 1;
-    if (index <= 0 || !lua_istable(L, index)) {
-        luaReportNotTable();
-        for (int i = 0; i < N; ++i) v[i] = T(0);
-        if constexpr (N == 4) v[3] = T(1);
-        return v;
-    }
-    luaReadTable<T>(L, index, v.data(), N);
-    return v;
-}
-
-// The GUI script module's protected call, the same operation as luaSafeCall: the
-// function and its nargs arguments are on the top of the stack; on an error the message
-// and its traceback (added by luaErrorHandler) go to the console as a line of its own, the
-// error value stays in place of the results and the result is false.
-inline bool menu_luaSafeCall(lua_State* L, int nargs, int nresults) {
-    return luaSafeCall(L, nargs, nresults);
-}

@@ -75,12 +75,5 @@ extern const luaL_Reg threadGlueFuncs[];
 
 void threadTable_hookFunc(lua_State* L, lua_Debug* ar);
 
-// 1 when lua_yield(L, 0) would succeed here, else 0.
-int lua_canyield(lua_State* L);
-
-// Whether the interpreter's state looks as lua_canyield expects; checked once, on the
-// state given to the first call. Without it threads are never preempted.
-bool luaCanYieldSupported(lua_State* L);
-
 // The per-frame timeout pass over zelvo.thread.timeouts.
 void runTimeouts(lua_State* L);

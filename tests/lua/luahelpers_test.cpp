@@ -123,6 +123,52 @@ TEST_F(LuaHelpers, SafeCallMessagesThatAreNotText) {
     EXPECT_EQ(lua_gettop(L), 0);
 }
 
+// The body of a protected run: plain data in, a global read that may raise.
+struct RunData {
+    int ran;
+    double read;
+};
+int readGlobalX(lua_State* L) {
+    RunData* d = static_cast<RunData*>(lua_touserdata(L, 1));
+    ++d->ran;
+    lua_getglobal(L, "x");
+    d->read = lua_tonumber(L, -1);
+    lua_pushliteral(L, "left on the stack");
+    return 0;
+}
+
+TEST_F(LuaHelpers, ProtectedRunKeepsTheStackAndReportsARaise) {
+    const LuaReport failure = LuaReport::message("reading ", ": ").about("x");
+    lua_pushliteral(L, "below");
+    load("x = 2.5");
+    ASSERT_EQ(lua_pcall(L, 0, 0, 0), 0);
+    RunData d = {0, 0};
+    EXPECT_TRUE(luaProtectedRun(L, readGlobalX, &d, 4, failure));
+    EXPECT_EQ(d.ran, 1);
+    EXPECT_EQ(d.read, 2.5);
+    EXPECT_EQ(lua_gettop(L), 1);
+    EXPECT_EQ(consoleSince(), "");
+    // A globals table whose reads raise: the raise is the report's message.
+    load("setmetatable(_G, {__index = function() error('no such global', 0) end}) x = nil");
+    ASSERT_EQ(lua_pcall(L, 0, 0, 0), 0);
+    EXPECT_FALSE(luaProtectedRun(L, readGlobalX, &d, 4, failure));
+    EXPECT_EQ(d.ran, 2);
+    EXPECT_EQ(lua_gettop(L), 1);
+    EXPECT_EQ(consoleSince(), "reading x: no such global\n");
+    std::string before = consoleSince();
+    EXPECT_FALSE(luaProtectedRun(L, readGlobalX, &d, 4, LuaReport::silent()));
+    EXPECT_EQ(consoleSince(), before);
+    // Without room for the call nothing runs.
+    ASSERT_TRUE(lua_checkstack(L, 7990));
+    for (int i = 0; i < 7990; ++i) lua_pushnil(L);
+    const int top = lua_gettop(L);
+    EXPECT_FALSE(luaProtectedRun(L, readGlobalX, &d, 100, failure));
+    EXPECT_EQ(d.ran, 3);
+    EXPECT_EQ(lua_gettop(L), top);
+    EXPECT_EQ(consoleSince(), before);
+    lua_settop(L, 0);
+}
+
 TEST_F(LuaHelpers, BacktraceOfADeadCoroutine) {
     load(
         "co = coroutine.create(function() local x = nil; x() end)\n"
@@ -280,6 +326,28 @@ TEST_F(LuaHelpers, ReadVecDynTakesTheTableLength) {
     lua_pop(L, 1);
     EXPECT_EQ(v.dim(), 3);
     EXPECT_EQ(consoleSince(), "luaReadVec didnt get a table\n");
+}
+
+// The vector reader at a given index, and with the fallback a caller gives for a
+// non-table (the GUI's colours: opaque black).
+TEST_F(LuaHelpers, ReadVecWithAnIndex) {
+    lua_newtable(L);
+    lua_pushnumber(L, 1);
+    lua_rawseti(L, -2, 1);
+    lua_pushnumber(L, 0.5);
+    lua_rawseti(L, -2, 2);
+    lua_pushnil(L);
+    _vec<4, float> v = luaReadVec<4, float>(L, 1);
+    EXPECT_EQ(v, (_vec<4, float>(1.0f, 0.5f, 0.0f, 0.0f)));
+    EXPECT_EQ(lua_gettop(L), 2);
+    EXPECT_EQ(consoleSince(), "");
+    _vec<4, float> d = luaReadVec<4, float>(L, 2, _vec<4, float>(0.0f, 0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(d, (_vec<4, float>(0.0f, 0.0f, 0.0f, 1.0f)));
+    _vec<2, float> d2 = luaReadVec<2, float>(L, -1);
+    EXPECT_EQ(d2, (_vec<2, float>(0.0f, 0.0f)));
+    EXPECT_EQ(lua_gettop(L), 2);
+    EXPECT_EQ(consoleSince(), "luaReadVec didnt get a table\nluaReadVec didnt get a table\n");
+    lua_settop(L, 0);
 }
 
 }  // namespace

@@ -53,6 +53,16 @@ bool luaSafeCall(lua_State* L, int nargs, int nresults) {
     return status == 0;
 }
 
+bool luaProtectedRun(lua_State* L, lua_CFunction body, void* data, int room,
+                     const LuaReport& failure) {
+    if (!lua_checkstack(L, room)) return false;
+    int top = lua_gettop(L);
+    int status = lua_cpcall(L, body, data);
+    if (status != 0) failure.writeLuaError(L, -1);
+    lua_settop(L, top);
+    return status == 0;
+}
+
 static void writeField(const char* label, const char* value) {
     con.addString(label);
     if (value) con.addString(value);

@@ -5,6 +5,7 @@
 #include <lua.hpp>
 
 #include "lua/luaconv.h"
+#include "lua/luareport.h"
 #include "math/vec.h"
 
 // Stores every row of list (up to the row whose function is null) in the table
@@ -22,6 +23,15 @@ void luaReportText(const char* text);
 // stays on the stack unchanged for the caller to pop and the result is false. On
 // success the nresults results are where the function was.
 bool luaSafeCall(lua_State* L, int nargs, int nresults);
+
+// Runs body inside lua_cpcall with data as its one argument (a light userdata), so that
+// nothing body raises (a metamethod's error, no memory) reaches the caller's C++ frames;
+// what data points to must be plain data, since a raise leaves body's frames by a long
+// jump. Runs nothing when the stack has not room more slots (lua_cpcall pushes two values
+// without asking for room). A raised error goes to the console as failure's line, with
+// the error value as its message. The stack is left as found; true when body returned.
+bool luaProtectedRun(lua_State* L, lua_CFunction body, void* data, int room,
+                     const LuaReport& failure);
 
 // Message handler: a string (or number) message gains debug.traceback's report
 // of the levels below the handler; anything else passes unchanged.
@@ -64,16 +74,20 @@ inline int luaTableLength(lua_State* L, int idx) {
     return n > 0x7fffffff ? 0x7fffffff : static_cast<int>(n);
 }
 
-// The vector read from the table on top of the stack (luaReadTable's rules: a
-// non-table gives the zero vector after the console line). The table stays on
-// the stack; the caller pops it.
+// The vector read from the table at idx, the top of the stack when omitted
+// (luaReadTable's rules: a non-table gives `otherwise`, or the zero vector, after
+// the console line). The stack is left as found: the caller pops the table.
 template <int N, typename T>
-_vec<N, T> luaReadVec(lua_State* L) {
+_vec<N, T> luaReadVec(lua_State* L, int idx, const _vec<N, T>& otherwise) {
     _vec<N, T> v;
     int t = lua_gettop(L);
-    luaReadTable<T>(L, t, v.data(), N);
+    if (!luaReadTable<T>(L, idx, v.data(), N)) v = otherwise;
     assert(lua_gettop(L) == t);
     return v;
+}
+template <int N, typename T>
+_vec<N, T> luaReadVec(lua_State* L, int idx = -1) {
+    return luaReadVec<N, T>(L, idx, _vec<N, T>());
 }
 
 // Resizes out to the length of the table on top of the stack (# without
