@@ -97,9 +97,13 @@ add_library(zelvo_app OBJECT ${src})
 target_include_directories(zelvo_app PRIVATE ${CMAKE_SOURCE_DIR}/Zelvo/src)
 target_link_libraries(zelvo_app PUBLIC zelvo_menulua zelvo_objreader zelvo_lua)
 
-# Every layer's objects, compiled once, make both deliverables.
+# Every layer's objects, compiled once, make both deliverables. They are compiled with
+# hidden visibility: the deliverables export only what a header marks for export (the
+# headers installed for host programs, the Lua entry points and the globals a host may set).
 set(ZELVO_OBJECT_LAYERS zelvo_system zelvo_desktop zelvo_base zelvo_objreader zelvo_gc
   zelvo_menu zelvo_menulua zelvo_app)
+set_target_properties(${ZELVO_OBJECT_LAYERS} PROPERTIES C_VISIBILITY_PRESET hidden
+  CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 
 # The shared library for host programs: links Lua.
 add_library(zelvo SHARED)
@@ -112,15 +116,22 @@ target_include_directories(zelvo INTERFACE
   $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/zelvo>)
 set_target_properties(zelvo PROPERTIES VERSION ${PROJECT_VERSION} SOVERSION 1)
 
-# The Lua plug-in: never links Lua, takes the API from the interpreter that loads it.
+# The Lua plug-in: never links Lua, takes the API from the interpreter that loads it. It
+# exports the Lua entry points only; the host entry points are the shared library's.
 add_library(zelvo_module MODULE)
 target_link_libraries(zelvo_module PRIVATE ${ZELVO_OBJECT_LAYERS})
+target_link_options(zelvo_module PRIVATE
+  -Wl,--version-script=${CMAKE_SOURCE_DIR}/cmake/zelvo-module.map)
+set_property(TARGET zelvo_module APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/zelvo-module.map)
 set_target_properties(zelvo_module PROPERTIES OUTPUT_NAME zelvo PREFIX ""
   LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lua)
 
-# What the tests and benchmarks build against besides libzelvo: every layer's headers and
-# the module's own (usage requirements only; the objects stay in libzelvo) and Lua.
+# What the tests and benchmarks build against: every layer's headers and the module's own
+# (usage requirements only: linked through this target, an object library adds no objects)
+# and Lua. A test or benchmark program links the layers' objects themselves
+# (ZELVO_OBJECT_LAYERS, see cmake/ZelvoTesting.cmake), not the exported library, so it
+# reaches what the library keeps hidden.
 add_library(zelvo_internals INTERFACE)
 target_include_directories(zelvo_internals INTERFACE ${CMAKE_SOURCE_DIR}/Zelvo/src)
-target_link_libraries(zelvo_internals INTERFACE zelvo ${ZELVO_OBJECT_LAYERS} ${LUA51_LIBRARY}
+target_link_libraries(zelvo_internals INTERFACE ${ZELVO_OBJECT_LAYERS} ${LUA51_LIBRARY}
   SDL2::SDL2)
