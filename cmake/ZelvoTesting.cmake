@@ -33,6 +33,15 @@ if(ZELVO_SANITIZE)
     OUTPUT_VARIABLE ZELVO_CXX_RUNTIME OUTPUT_STRIP_TRAILING_WHITESPACE)
 endif()
 
+# The script threads' state set-up that the tests and the thread benchmark share, apart
+# from zelvo_testcommon, which needs GoogleTest.
+set(ZELVO_TESTTHREADS_SOURCES ${CMAKE_SOURCE_DIR}/tests/common/thread_state.cpp)
+if(ZELVO_TESTS OR ZELVO_BENCH)
+  add_library(zelvo_testthreads STATIC ${ZELVO_TESTTHREADS_SOURCES})
+  target_include_directories(zelvo_testthreads PUBLIC ${CMAKE_SOURCE_DIR}/tests/common)
+  target_link_libraries(zelvo_testthreads PUBLIC zelvo_internals)
+endif()
+
 function(zelvo_test_env name out)
   set(workdir ${CMAKE_BINARY_DIR}/tests/work/${name})
   file(MAKE_DIRECTORY ${workdir})
