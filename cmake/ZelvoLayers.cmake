@@ -1,9 +1,11 @@
 # The layers, one target each, from the bottom up. A layer's headers are reached by path
 # from its root ("base/console.h", "lua/luahelpers.h"), and a layer sees only the headers
 # of the layers it links: a file that includes a header of a layer above its own does not
-# compile. libs/ holds several layers side by side, so each of them is shown to the
-# compiler through a folder of its own under the build tree that links to it
-# (build/layers/zelvo_base/base -> libs/base).
+# compile. libs/ holds several layers side by side, so each keeps its headers in a folder
+# that holds only its root (libs/base/include/base/console.h), and that folder is what the
+# compiler is shown, so its messages name the sources' own paths. A layer whose headers lie
+# beside its sources instead is shown through a folder of its own under the build tree
+# that links to them (build/layers/zelvo_lua/lua -> Zelvo/src/lua).
 set(ZELVO_LAYER_DIR ${CMAKE_BINARY_DIR}/layers)
 function(zelvo_layer_root target name dir)
   file(MAKE_DIRECTORY ${ZELVO_LAYER_DIR}/${target})
@@ -27,15 +29,13 @@ add_library(zelvo_lua_api INTERFACE)
 target_include_directories(zelvo_lua_api INTERFACE ${LUA51_INCLUDE_DIRS})
 
 # math: headers only.
-zelvo_layer_root(zelvo_math math libs/math)
 add_library(zelvo_math INTERFACE)
-target_include_directories(zelvo_math INTERFACE ${ZELVO_LAYER_DIR}/zelvo_math)
+target_include_directories(zelvo_math INTERFACE ${CMAKE_SOURCE_DIR}/libs/math/include)
 
 # system: the platform service interfaces and facades.
-zelvo_layer_root(zelvo_system system libs/system)
 zelvo_layer_sources(src libs/system)
 add_library(zelvo_system OBJECT ${src})
-target_include_directories(zelvo_system PUBLIC ${ZELVO_LAYER_DIR}/zelvo_system)
+target_include_directories(zelvo_system PUBLIC ${CMAKE_SOURCE_DIR}/libs/system/include)
 target_link_libraries(zelvo_system PUBLIC zelvo_math Threads::Threads)
 
 # the desktop system: the only layer that sees SDL.
@@ -45,10 +45,9 @@ target_include_directories(zelvo_desktop PUBLIC ${CMAKE_SOURCE_DIR}/systems)
 target_link_libraries(zelvo_desktop PUBLIC zelvo_system PRIVATE zelvo_gl SDL2::SDL2 ${CMAKE_DL_LIBS})
 
 # base: the engine (console, variables, images, textures, views, host entry points).
-zelvo_layer_root(zelvo_base base libs/base)
 zelvo_layer_sources(src libs/base)
 add_library(zelvo_base OBJECT ${src})
-target_include_directories(zelvo_base PUBLIC ${ZELVO_LAYER_DIR}/zelvo_base)
+target_include_directories(zelvo_base PUBLIC ${CMAKE_SOURCE_DIR}/libs/base/include)
 target_link_libraries(zelvo_base PUBLIC zelvo_system zelvo_gl
   PRIVATE JPEG::JPEG PNG::PNG TIFF::TIFF ZLIB::ZLIB ${CMAKE_DL_LIBS})
 target_compile_definitions(zelvo_base PRIVATE ZELVO_DATADIR="${ZELVO_DATADIR}"
@@ -57,24 +56,21 @@ target_compile_definitions(zelvo_base PRIVATE ZELVO_DATADIR="${ZELVO_DATADIR}"
   ZELVO_DATA_FROM_BUILT_LIBRARY="${ZELVO_DATA_FROM_BUILT_LIBRARY}")
 
 # the model reader (OBJ and MTL).
-zelvo_layer_root(zelvo_objreader lib libs/lib)
 zelvo_layer_sources(src libs/lib)
 add_library(zelvo_objreader OBJECT ${src})
-target_include_directories(zelvo_objreader PUBLIC ${ZELVO_LAYER_DIR}/zelvo_objreader)
+target_include_directories(zelvo_objreader PUBLIC ${CMAKE_SOURCE_DIR}/libs/lib/include)
 target_link_libraries(zelvo_objreader PUBLIC zelvo_base)
 
 # gc: the garbage collector.
-zelvo_layer_root(zelvo_gc gc libs/gc)
 zelvo_layer_sources(src libs/gc)
 add_library(zelvo_gc OBJECT ${src})
-target_include_directories(zelvo_gc PUBLIC ${ZELVO_LAYER_DIR}/zelvo_gc)
+target_include_directories(zelvo_gc PUBLIC ${CMAKE_SOURCE_DIR}/libs/gc/include)
 target_link_libraries(zelvo_gc PUBLIC zelvo_math)
 
 # menu: the GUI toolkit, no Lua in it.
-zelvo_layer_root(zelvo_menu menu libs/menu)
 zelvo_layer_sources(src libs/menu)
 add_library(zelvo_menu OBJECT ${src})
-target_include_directories(zelvo_menu PUBLIC ${ZELVO_LAYER_DIR}/zelvo_menu)
+target_include_directories(zelvo_menu PUBLIC ${CMAKE_SOURCE_DIR}/libs/menu/include)
 target_link_libraries(zelvo_menu PUBLIC zelvo_gc zelvo_base)
 
 # The module's Lua helpers (Zelvo/src/lua): the one thing of the module a lower layer,
@@ -111,8 +107,9 @@ target_link_libraries(zelvo PRIVATE ${ZELVO_OBJECT_LAYERS} ${LUA51_LIBRARY})
 # A host program sees what it needs to start the engine: the host entry points, the
 # system facade and the vector types (installed as include/zelvo/{base,system,math}).
 target_include_directories(zelvo INTERFACE
-  $<BUILD_INTERFACE:${ZELVO_LAYER_DIR}/zelvo_base> $<BUILD_INTERFACE:${ZELVO_LAYER_DIR}/zelvo_system>
-  $<BUILD_INTERFACE:${ZELVO_LAYER_DIR}/zelvo_math>
+  $<BUILD_INTERFACE:${CMAKE_SOURCE_DIR}/libs/base/include>
+  $<BUILD_INTERFACE:${CMAKE_SOURCE_DIR}/libs/system/include>
+  $<BUILD_INTERFACE:${CMAKE_SOURCE_DIR}/libs/math/include>
   $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/zelvo>)
 set_target_properties(zelvo PROPERTIES VERSION ${PROJECT_VERSION} SOVERSION 1)
 
