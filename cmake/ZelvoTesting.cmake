@@ -1,8 +1,9 @@
 # Helpers for the test suite, the fuzz targets and the benchmarks.
 #
 #   zelvo_gtest(NAME name SOURCES a.cpp ... [XINPUT] [TIMEOUT s] [LIBS ...])
-#       a GoogleTest executable linked against libzelvo; XINPUT serialises it
-#       with every other test that sends X input (one pointer, one focus).
+#       a GoogleTest executable linked with the layers' objects; XINPUT serialises it
+#       with every other test that sends X input (one pointer, one focus); LAYERS names
+#       the object layers it links when not all of them.
 #   zelvo_lua_test(NAME name SCRIPT file.lua [XINPUT] [TIMEOUT s] [ARGS ...])
 #       a script run by Debian's lua5.1 against the built plug-in.
 #   OWNDISPLAY (either function): the test runs under an X server of its own
@@ -30,6 +31,15 @@ if(ZELVO_SANITIZE)
   # finds no __cxa_throw to forward to and stops at the first C++ exception.
   execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libstdc++.so
     OUTPUT_VARIABLE ZELVO_CXX_RUNTIME OUTPUT_STRIP_TRAILING_WHITESPACE)
+endif()
+
+# The script threads' state set-up that the tests and the thread benchmark share, apart
+# from zelvo_testcommon, which needs GoogleTest.
+set(ZELVO_TESTTHREADS_SOURCES ${CMAKE_SOURCE_DIR}/tests/common/thread_state.cpp)
+if(ZELVO_TESTS OR ZELVO_BENCH)
+  add_library(zelvo_testthreads STATIC ${ZELVO_TESTTHREADS_SOURCES})
+  target_include_directories(zelvo_testthreads PUBLIC ${CMAKE_SOURCE_DIR}/tests/common)
+  target_link_libraries(zelvo_testthreads PUBLIC zelvo_internals)
 endif()
 
 function(zelvo_test_env name out)
@@ -71,9 +81,13 @@ function(zelvo_test_properties name env timeout xinput)
 endfunction()
 
 function(zelvo_gtest)
-  cmake_parse_arguments(T "XINPUT;OWNDISPLAY" "NAME;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(T "XINPUT;OWNDISPLAY" "NAME;TIMEOUT" "SOURCES;LIBS;ENV;LAYERS" ${ARGN})
+  if(NOT T_LAYERS)
+    set(T_LAYERS ${ZELVO_OBJECT_LAYERS})
+  endif()
   add_executable(${T_NAME} ${T_SOURCES})
-  target_link_libraries(${T_NAME} PRIVATE zelvo_internals zelvo_testcommon GTest::gtest_main ${T_LIBS})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LAYERS} zelvo_internals zelvo_testcommon
+    GTest::gtest_main ${T_LIBS})
   zelvo_test_env(${T_NAME} env)
   if(ZELVO_SANITIZE)
     list(APPEND env "ASAN_OPTIONS=${ZELVO_ASAN_OPTIONS}")
@@ -100,13 +114,13 @@ endfunction()
 function(zelvo_fuzz)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
-  target_link_libraries(${T_NAME} PRIVATE zelvo_internals ${T_LIBS})
+  target_link_libraries(${T_NAME} PRIVATE ${ZELVO_OBJECT_LAYERS} zelvo_internals ${T_LIBS})
   target_link_options(${T_NAME} PRIVATE -fsanitize=fuzzer)
 endfunction()
 
 function(zelvo_bench)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
-  target_link_libraries(${T_NAME} PRIVATE zelvo_internals ${T_LIBS})
+  target_link_libraries(${T_NAME} PRIVATE ${ZELVO_OBJECT_LAYERS} zelvo_internals ${T_LIBS})
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()

@@ -39,7 +39,10 @@ public:
     bool borrowed;
 };
 
+// Exported: the keeper of the script state.
+#pragma GCC visibility push(default)
 extern ProgSys progSys;
+#pragma GCC visibility pop
 
 // Runs entered console lines as Lua; "=expr" prints the value of expr.
 class LuaConsoleInterpreter : public ConsoleInterpreter {

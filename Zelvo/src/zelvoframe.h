@@ -3,6 +3,8 @@
 #pragma once
 #include "math/vec.h"
 
+// Exported, so that a host program may set them.
+#pragma GCC visibility push(default)
 extern int clearFlags;
 extern float sceneLogScale;
 extern bool sceneOrtho;
@@ -11,3 +13,4 @@ extern _quat<float> sceneRot;
 extern _vec<3, float> scenePos;
 // ESC and F2 are handled while true.
 extern bool allowSpecialKeys;
+#pragma GCC visibility pop

@@ -26,7 +26,10 @@ public:
     void displayFunc();
 };
 
+// Exported: the module object and the Lua module entry.
+#pragma GCC visibility push(default)
 extern ZelvoModule zelvoModule;
 
 // Lua module entry: opens the window, adopts the interpreter's state, adds zelvo.run.
 extern "C" int luaopen_zelvo(lua_State* L);
+#pragma GCC visibility pop

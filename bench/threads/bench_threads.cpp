@@ -24,6 +24,7 @@
 #include "progsys.h"
 #include "progsys_threads.h"
 #include "system/timer.h"
+#include "thread_state.h"
 
 namespace {
 
@@ -159,16 +160,9 @@ double yieldingResumes(lua_State* L, int count) {
 }  // namespace
 
 int main() {
-    timer.setImp(&osxTimer);
-    timer.init();
     lua_State* L = luaL_newstate();
     luaL_openlibs(L);
-    progSys.state = L;
-    lua_newtable(L);
-    lua_newtable(L);
-    luaL_register(L, nullptr, threadGlueFuncs);
-    lua_setfield(L, -2, "thread");
-    lua_setglobal(L, "zelvo");
+    zt::bindThreadState(L, &osxTimer);
 
     const long n = 60000000;
     double best[3] = {1e9, 1e9, 1e9};
@@ -237,7 +231,7 @@ int main() {
     zb::goal("threads_retire_per_thread_100000_over_1000", retireRatio, Bound::atMost, 2.0);
     zb::goal("threads_busy_work_beside_100000_ended_over_none", busyRatio, Bound::atLeast, 0.9);
     zb::goal("threads_yield_resumes_1000_over_1", resumeRatio, Bound::atLeast, 0.8);
-    progSys.state = nullptr;
+    zt::unbindThreadState();
     lua_close(L);
     return 0;
 }

@@ -35,4 +35,16 @@ std::string evalToString(lua_State* L, const std::string& expr) {
     return out;
 }
 
+std::string runChunk(lua_State* L, const std::string& code) {
+    int top = lua_gettop(L);
+    std::string err;
+    if (luaL_loadstring(L, code.c_str()) != 0 || lua_pcall(L, 0, 0, 0) != 0) {
+        const char* s = lua_tostring(L, -1);
+        err = s ? s : "(non-string error)";
+        if (err.empty()) err = "(empty error)";
+    }
+    lua_settop(L, top);
+    return err;
+}
+
 }  // namespace zt

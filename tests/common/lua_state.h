@@ -17,4 +17,9 @@ int openZelvo(lua_State* L);
 // "" comes back) when the expression does not run. The stack is left as it was.
 std::string evalToString(lua_State* L, const std::string& expr);
 
+// Runs code as a chunk in protected mode: "" when it runs, else its error text
+// ("(non-string error)" for an error value that is no string, "(empty error)" for an
+// empty one, so that no failure reads as success). The stack is left as it was.
+std::string runChunk(lua_State* L, const std::string& code);
+
 }  // namespace zt

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "gc/gc.h"
-#include "new_count.h"
+#include "alloc_count.h"
 #include "rtti_count.h"
 
 namespace {

@@ -35,14 +35,7 @@ void GLLuaTest::TearDown() {
     L = nullptr;
 }
 
-std::string GLLuaTest::run(const std::string& code) {
-    if (luaL_loadstring(L, code.c_str()) != 0 || lua_pcall(L, 0, 0, 0) != 0) {
-        std::string msg = lua_tostring(L, -1) ? lua_tostring(L, -1) : "(non-string error)";
-        lua_pop(L, 1);
-        return msg;
-    }
-    return "";
-}
+std::string GLLuaTest::run(const std::string& code) { return runChunk(L, code); }
 
 void GLLuaTest::eval(const std::string& expression) {
     std::string code = "return " + expression;

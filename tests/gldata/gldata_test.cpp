@@ -175,16 +175,7 @@ protected:
         if (L) lua_close(L);
     }
 
-    // Runs a chunk; "" on success, else the error message.
-    std::string run(const std::string& code) {
-        if (luaL_loadstring(L, code.c_str()) != 0 || lua_pcall(L, 0, 0, 0) != 0) {
-            const char* m = lua_tostring(L, -1);
-            std::string msg = m ? m : "(non-string error)";
-            lua_settop(L, 0);
-            return msg;
-        }
-        return "";
-    }
+    std::string run(const std::string& code) { return zt::runChunk(L, code); }
 
     lua_State* L = nullptr;
 };

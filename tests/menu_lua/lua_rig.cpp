@@ -30,17 +30,7 @@ void LuaMenuTest::TearDown() {
     qiv::menuSys->shutdown();
 }
 
-std::string LuaMenuTest::run(const std::string& code) {
-    int top = lua_gettop(L);
-    std::string err;
-    if (luaL_loadstring(L, code.c_str()) != 0 || lua_pcall(L, 0, 0, 0) != 0) {
-        const char* s = lua_tostring(L, -1);
-        err = s ? s : "(non-string error)";
-        if (err.empty()) err = "(empty error)";
-    }
-    lua_settop(L, top);
-    return err;
-}
+std::string LuaMenuTest::run(const std::string& code) { return zt::runChunk(L, code); }
 
 std::string LuaMenuTest::runError(const std::string& code) {
     std::string err = run(code);

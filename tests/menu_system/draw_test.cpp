@@ -11,7 +11,7 @@
 #include "base/cvar.h"
 #include "gui_rig.h"
 #include "math/throwable.h"
-#include "new_count.h"
+#include "alloc_count.h"
 #include "system/display.h"
 
 using mt::pixelAt;

@@ -9,7 +9,7 @@
 #include "base/console.h"
 #include "gc/gc.h"
 #include "gui_rig.h"
-#include "new_count.h"
+#include "alloc_count.h"
 #include "system/key.h"
 
 using mt::Probe;

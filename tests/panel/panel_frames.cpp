@@ -40,17 +40,7 @@ const ::testing::Environment* const module = ::testing::AddGlobalTestEnvironment
 
 lua_State* state() { return mainState; }
 
-std::string runError(const std::string& code) {
-    lua_State* L = mainState;
-    int top = lua_gettop(L);
-    std::string err;
-    if (luaL_loadstring(L, code.c_str()) != 0 || lua_pcall(L, 0, 0, 0) != 0) {
-        const char* m = lua_tostring(L, -1);
-        err = m ? m : "(no message)";
-    }
-    lua_settop(L, top);
-    return err;
-}
+std::string runError(const std::string& code) { return zt::runChunk(mainState, code); }
 
 void run(const std::string& code) {
     std::string err = runError(code);

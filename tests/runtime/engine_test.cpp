@@ -60,7 +60,7 @@ std::string runLine(const char* line) {
 
 // A holder that records whether it was asked to drop its state, and checks that the state
 // was still open then.
-class TestHolder : public LuaStateHolder {
+class TestHolder final : public LuaStateHolder {
 public:
     explicit TestHolder(lua_State* L) : L(L) {}
     lua_State* heldLuaState() const override { return L; }

@@ -8,13 +8,14 @@
 #include <new>
 #include <string>
 
+#include "alloc_count.h"
+#include "lua_state.h"
 #include "progsys.h"
 #include "progsys_threads.h"
 #include "system/timer.h"
+#include "thread_state.h"
 
 namespace {
-// 0: no failure armed; n: the n-th operator new from now on throws (once).
-thread_local long failCountdown = 0;
 // Armed: the next new block the Lua state asks for is refused (once).
 bool failNextLuaBlock = false;
 
@@ -31,54 +32,24 @@ void* luaAlloc(void*, void* p, size_t, size_t newSize) {
 }
 }  // namespace
 
-// The program's own allocator, so a test can make one C++ allocation fail. Lua allocates
-// through its own allocator function and is not affected.
-__attribute__((noinline)) void* operator new(std::size_t n) {
-    if (failCountdown > 0 && --failCountdown == 0) throw std::bad_alloc();
-    void* p = std::malloc(n ? n : 1);
-    if (!p) throw std::bad_alloc();
-    return p;
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-// new and delete stay out of line, so that the compiler never pairs the malloc of an
-// inlined new with the free of an inlined delete.
-__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { operator delete(p); }
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
-void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
-
+// A C++ allocation is made to fail through the counting operator new (alloc_count.h);
+// Lua allocates through its own allocator function and is not affected.
 namespace {
 
 class ForkMemory : public ::testing::Test {
 protected:
     void SetUp() override {
-        timer.setImp(&osxTimer);
-        timer.init();
         L = lua_newstate(luaAlloc, nullptr);
         luaL_openlibs(L);
-        progSys.state = L;
-        lua_newtable(L);
-        lua_newtable(L);
-        luaL_register(L, nullptr, threadGlueFuncs);
-        lua_setfield(L, -2, "thread");
-        lua_setglobal(L, "zelvo");
-        threadTable.clear();
+        zt::bindThreadState(L, &osxTimer);
     }
     void TearDown() override {
-        failCountdown = 0;
+        zt::failNthNew(0);
         failNextLuaBlock = false;
-        threadTable.clear();
-        progSys.state = nullptr;
+        zt::unbindThreadState();
         lua_close(L);
     }
-    // Runs code in protected mode; "" on success, else the error message.
-    std::string run(const char* code) {
-        if (luaL_loadstring(L, code) != 0) return "load failed";
-        std::string result;
-        if (lua_pcall(L, 0, 0, 0) != 0) result = lua_tostring(L, -1) ? lua_tostring(L, -1) : "?";
-        lua_settop(L, 0);
-        return result;
-    }
+    std::string run(const char* code) { return zt::runChunk(L, code); }
 
     lua_State* L = nullptr;
 };
@@ -94,11 +65,11 @@ TEST_F(ForkMemory, ATableThatCannotGrowEndsInForksErrorAndKeepsTheTable) {
         bool threw = false;
         std::string message;
         try {
-            failCountdown = failing;
+            zt::failNthNew(failing);
             message = run("zelvo.thread.fork(function() ran = true end)");
-            failCountdown = 0;
+            zt::failNthNew(0);
         } catch (const std::bad_alloc&) {
-            failCountdown = 0;
+            zt::failNthNew(0);
             threw = true;
         }
         ASSERT_FALSE(threw) << "bad_alloc crossed the Lua frame";

@@ -9,8 +9,9 @@
 
 #include "progsys.h"
 #include "progsys_threads.h"
-#include "system/timer.h"
 #include "lua_state.h"
+#include "system/timer.h"
+#include "thread_state.h"
 
 namespace {
 
@@ -27,22 +28,12 @@ SteppingClock steppingClock;
 class Scheduler : public ::testing::Test {
 protected:
     void SetUp() override {
-        timer.setImp(&steppingClock);
-        timer.init();
         L = zt::newStateWithTables();
-        progSys.state = L;
-        lua_getglobal(L, "zelvo");
-        lua_newtable(L);
-        luaL_register(L, nullptr, threadGlueFuncs);
-        lua_setfield(L, -2, "thread");
-        lua_pop(L, 1);
-        threadTable.clear();
+        zt::bindThreadState(L, &steppingClock);
     }
     void TearDown() override {
-        threadTable.clear();
-        progSys.state = nullptr;
+        zt::unbindThreadState();
         lua_close(L);
-        timer.setImp(&osxTimer);
     }
     void run(const std::string& code) {
         ASSERT_EQ(luaL_dostring(L, code.c_str()), 0) << lua_tostring(L, -1);

@@ -14,6 +14,7 @@ class MenuTex2D;
 
 class IZelvoMenu {
 public:
+    virtual ~IZelvoMenu() = default;
     virtual void init() = 0;
     virtual void shutdown() = 0;
     virtual void display() = 0;

@@ -10,6 +10,8 @@
 #include "lua/luaholders.h"
 #include "menu/object.h"
 
+// Exported C entries.
+#pragma GCC visibility push(default)
 extern "C" {
 // Builds the menu metatable (left on the stack, returns 1), a new object map and the
 // factory's allocators in L; the module then works with L's tables until L is closed,
@@ -18,6 +20,7 @@ int luaopen_menu(lua_State* L);
 // Releases the two registry references of the last luaopen_menu; returns 0.
 int luaclose_menu(lua_State* L);
 }
+#pragma GCC visibility pop
 
 // Registry reference of the object map (widget address -> wrapper); -1 when none.
 extern int menuBindings_objMapRef;
@@ -32,10 +35,10 @@ int luaCreateNewMetatableRef(lua_State* L, const luaL_Reg* functions, int superR
 void luaTableForMenu(lua_State* L, qiv::Object* obj, int metatableRef);
 void luaTableForMenu(lua_State* L, qiv::Object* obj);
 
-// Builds the widgets of one type name. No virtual destructor: allocators are never
-// deleted.
+// Builds the widgets of one type name. Allocators are never deleted.
 class MenuAllocator {
 public:
+    virtual ~MenuAllocator() = default;
     virtual qiv::Object* alloc() = 0;
     // Registry reference of the metatable for this type's wrappers; -1 is the menu one.
     virtual int getMetatableRef() { return -1; }

@@ -55,7 +55,7 @@ public:
     ImageLoader* next;
 
 protected:
-    ~ImageLoader() = default;
+    virtual ~ImageLoader() = default;
 };
 
 class ImageLoadJPEG : public ImageLoader {

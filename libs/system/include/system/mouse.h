@@ -19,7 +19,7 @@ public:
     virtual signed char getButtonState(int button) const = 0;
 
 protected:
-    ~PMouseHandler() = default;
+    virtual ~PMouseHandler() = default;
 };
 
 class IMouseHandler : public PMouseHandler {

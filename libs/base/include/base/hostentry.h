@@ -4,6 +4,9 @@
 
 class BaseModule;
 
+// What this header declares is exported from libzelvo, which hides everything else.
+#pragma GCC visibility push(default)
+
 // Supplied by the application (the script runtime's module); returns the module to run.
 BaseModule* RegisterApplication();
 
@@ -18,3 +21,4 @@ void ShutdownBasePiecewise();
 
 // The module registered by InitBasePiecewise, null before.
 extern BaseModule* baseModule;
+#pragma GCC visibility pop

@@ -10,13 +10,15 @@ public:
     virtual bool sizeHasChanged() = 0;
 
 protected:
-    ~PDisplay() = default;
+    virtual ~PDisplay() = default;
 };
 
 // Declares the interface's operations itself rather than deriving from it.
 class IDisplay {
 public:
     constexpr IDisplay() : imp(nullptr) {}
+
+    virtual ~IDisplay() = default;
 
     void setImp(PDisplay* p) { imp = p; }
 

@@ -8,7 +8,7 @@ public:
     virtual bool save(const std::string& title, std::string& path) = 0;
 
 protected:
-    ~PDialog() = default;
+    virtual ~PDialog() = default;
 };
 
 class IDialog : public PDialog {

@@ -7,12 +7,14 @@ struct Viewport;
 // What a view draws.
 class Scene {
 public:
+    virtual ~Scene() = default;
     virtual void render(const Viewport* vp, const View* view) = 0;
 };
 
 // The application's per-frame step.
 class LoopCallback {
 public:
+    virtual ~LoopCallback() = default;
     virtual void update() = 0;
 };
 

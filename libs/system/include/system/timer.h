@@ -8,7 +8,7 @@ public:
     virtual double getTime() = 0;
 
 protected:
-    ~PHiResTimer() = default;
+    virtual ~PHiResTimer() = default;
 };
 
 class IHiResTimer : public PHiResTimer {

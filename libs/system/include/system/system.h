@@ -5,6 +5,9 @@
 
 #include "math/vec.h"
 
+// What this header declares is exported from libzelvo, which hides everything else.
+#pragma GCC visibility push(default)
+
 class PSystem {
 public:
     virtual void init() = 0;
@@ -18,7 +21,7 @@ public:
     virtual int getArgCount() const = 0;
 
 protected:
-    ~PSystem() = default;
+    virtual ~PSystem() = default;
 };
 
 class ISystem : public PSystem {
@@ -50,3 +53,5 @@ void sysBindSingletons();
 // The address of an OpenGL entry point by name, or null when no library defines it;
 // defined by the desktop system.
 void* sysGLGetProcAddress(const char* name);
+
+#pragma GCC visibility pop

@@ -18,6 +18,7 @@ typedef void (*CVarCallback)(int argc, char** argv);
 class CVar {
 public:
     explicit CVar(const char* name, CVarCallback callback = nullptr);
+    virtual ~CVar() = default;
     virtual void execArgs(int argc, char** argv);
 
     const char* name;

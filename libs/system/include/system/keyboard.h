@@ -17,7 +17,7 @@ public:
 
 protected:
     // Not deletable through the interface: delete a clone through its own class.
-    ~PKeyboardHandler() = default;
+    virtual ~PKeyboardHandler() = default;
 };
 
 // Forwards every call to the bound implementation.

@@ -29,7 +29,7 @@ public:
     virtual void callback_onResize(Object* resized) = 0;
 
 protected:
-    ~ResizeListener() = default;
+    virtual ~ResizeListener() = default;
 };
 
 class ScrollbarListener {
@@ -37,7 +37,7 @@ public:
     virtual void callback_onSliderChange(Scrollbar* bar) = 0;
 
 protected:
-    ~ScrollbarListener() = default;
+    virtual ~ScrollbarListener() = default;
 };
 
 class TextListener {
@@ -45,7 +45,7 @@ public:
     virtual void callback_onTextChange(TextField* field) = 0;
 
 protected:
-    ~TextListener() = default;
+    virtual ~TextListener() = default;
 };
 
 class CheckboxListener {
@@ -53,7 +53,7 @@ public:
     virtual void callback_onCheckedChange(Checkbox* box, bool checked) = 0;
 
 protected:
-    ~CheckboxListener() = default;
+    virtual ~CheckboxListener() = default;
 };
 
 class SelectListener {
@@ -61,7 +61,7 @@ public:
     virtual void callback_onSelectionChange(Select* select, int newIndex, int oldIndex) = 0;
 
 protected:
-    ~SelectListener() = default;
+    virtual ~SelectListener() = default;
 };
 
 // The children of an Object, front (topmost) first: its member pointers to them, in a list

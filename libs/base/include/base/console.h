@@ -14,6 +14,7 @@ class PKeyboardHandler;
 // Receives every line entered on the console.
 class ConsoleInterpreter {
 public:
+    virtual ~ConsoleInterpreter() = default;
     virtual void exec(const char* line) = 0;
 };
 
