@@ -302,13 +302,13 @@ void MenuSystem::updateTopmostPriority(Object* start) {
 
 void MenuSystem::setTopmost(Object* child) {
     Object* up = child->parent.get();
-    auto it = up ? std::find_if(up->children.begin(), up->children.end(),
-                                [&](const gc::Pointer<Object>& e) { return e.target == child; })
-                 : ChildList::iterator();
+    const ChildList::iterator it = up ? up->children.placeOf(child) : ChildList::iterator();
     if (!up || it == up->children.end()) {
         fprintf(stderr, "tried to reposition a child in a parent list when the child wasn't there\n");
         return;
     }
+    // A new entry rather than the old one moved: a dispatch that finds its entry gone ends
+    // its scan of these siblings.
     up->children.erase(it);
     up->children.emplace_front(up, child);
 }
