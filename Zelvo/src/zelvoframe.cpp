@@ -8,6 +8,7 @@
 #include "base/base.h"
 #include "base/console.h"
 #include "base/cvar.h"
+#include "gc/gc.h"
 #include "progsys.h"
 #include "system/display.h"
 #include "system/keyboard.h"
@@ -162,6 +163,11 @@ void ZelvoModule::update() {
         zelvoMenu->display();
         menuInputResponse = zelvoMenu->getInput();
         if (menuInputResponse) return;
+    } else {
+        // The input pass collects while the panel is shown; hidden, what a script deleted
+        // must be freed all the same, or a script that makes and deletes widgets grows
+        // without end.
+        gc::sys->collect();
     }
     moveCamera(a);
 }

@@ -10,6 +10,15 @@ namespace gc {
 // before this unit's own initialiser find it (validate creates the collector then).
 Singleton<GarbageCollectSystem> sys;
 
+// True from the start: the first collection always runs.
+bool garbagePossible = true;
+
+namespace {
+// While the sweep deletes, the member pointers of the dying objects go with them and free
+// nothing more; any other pointer destroyed then still may.
+bool sweeping = false;
+}  // namespace
+
 PointerBase::PointerBase(Object* owner_, Object* target_)
     : Link(pointerNode), owner(owner_), target(target_) {
     if (owner) {
@@ -31,7 +40,13 @@ PointerBase::PointerBase(const PointerBase& other)
     }
 }
 
+// The owner, when there is one, is still a whole gc::Object here: members go before bases.
+PointerBase::~PointerBase() {
+    if (!sweeping || !owner || owner->mark) garbagePossible = true;
+}
+
 Object::Object() : Link(objectNode), mark(false) {
+    garbagePossible = true;
     sys.validate();
     attach(&sys.instance->objects);
 }
@@ -71,8 +86,9 @@ void GarbageCollectSystem::markPtrList(Link* ring, std::vector<Object*>* found) 
 void GarbageCollectSystem::collect() {
     // A collection started from a destructor that the sweep runs would walk rings that the
     // outer sweep is taking apart; the outer one finishes the work.
-    if (collecting) return;
+    if (collecting || !garbagePossible) return;
     collecting = true;
+    garbagePossible = false;
 
     for (Link* l = objects.next; l != &objects; l = l->next) {
         Object* o = asObject(l);
@@ -109,7 +125,9 @@ void GarbageCollectSystem::collect() {
         if (!o->mark) o->attach(&dying);
         l = after;
     }
+    sweeping = true;
     while (dying.next != &dying) delete dying.next;
+    sweeping = false;
 
     collecting = false;
 }

@@ -20,15 +20,31 @@ float clampSize(float v) { return v > 0.0f ? v : 0.0f; }
 
 }  // namespace
 
-void ChildList::emplace_back(Object* owner, Object* child) { entries.emplace_back(owner, child); }
+namespace {
+unsigned long lastListNumber = 0;
+}  // namespace
+
+ChildList::ChildList() : number(++lastListNumber) {}
+
+void ChildList::forget(iterator it) {
+    Object* child = static_cast<Object*>(it->target);
+    if (child && child->place.list == number && child->place.at == it) child->place.list = 0;
+}
+
+void ChildList::emplace_back(Object* owner, Object* child) {
+    entries.emplace_back(owner, child);
+    child->place = Place{number, std::prev(entries.end())};
+}
 
 void ChildList::emplace_front(Object* owner, Object* child) {
     entries.emplace_front(owner, child);
+    child->place = Place{number, entries.begin()};
     changed();
 }
 
 ChildList::iterator ChildList::erase(iterator it) {
     changed();
+    forget(it);
     return entries.erase(it);
 }
 
@@ -39,7 +55,14 @@ void ChildList::reverse() {
 
 void ChildList::clear() {
     changed();
+    for (iterator it = entries.begin(); it != entries.end(); ++it) forget(it);
     entries.clear();
+}
+
+ChildList::iterator ChildList::placeOf(const Object* child) {
+    if (child->place.list != number) return entries.end();
+    const iterator it = child->place.at;
+    return it->target == child ? it : entries.end();
 }
 
 gc::Pointer<Object>& ChildList::at(size_t i) {
@@ -271,10 +294,9 @@ bool Object::addChild(Object* child) {
 void Object::unlinkFromParent() {
     Object* p = parent;
     if (!p) return;
-    const gc::Object* self = this;
-    const auto before = p->children.size();
-    p->children.remove_if([self](const gc::Pointer<Object>& e) { return e.target == self; });
-    const bool found = p->children.size() != before;
+    const ChildList::iterator at = p->children.placeOf(this);
+    const bool found = at != p->children.end();
+    if (found) p->children.erase(at);
     parent = nullptr;
     if (!found)
         std::fputs("tried to unlik a child when it wasn't a part of its parent to begin with\n",

@@ -157,6 +157,8 @@ struct MouseFrame {
     const gc::Pointer<Object>* entry;
     Object* child;
     unsigned long changes;
+    // Whether a child entered from here has become obj's child under the mouse.
+    bool claimed;
 };
 
 KeptBuffer<MouseFrame> mouseStack;
@@ -185,21 +187,30 @@ int MenuSystem::processMouseEvent(Object* start, MouseEvent event, _vec<2, float
             return false;
         }
         p = intoChild(o, p);
-        o->childUnderMouse = nullptr;
-        if (Object* up = o->parent.get()) up->childUnderMouse = o;
+        // o's own child under the mouse is cleared only where this pass settles it (when
+        // o lets nothing in, or when its scan ends without a child taking the place), not
+        // here: a pass over a pointer that has not moved then leaves it untouched, and
+        // gives the collector no assignment to wake up for. Only the handlers of o's
+        // mouseEvent read it, and they see what an early clear would have left.
+        if (Object* up = o->parent.get()) {
+            up->childUnderMouse = o;
+            for (auto f = stack.rbegin(); f != stack.rend(); ++f) {
+                if (f->obj == up) {
+                    f->claimed = true;
+                    break;
+                }
+            }
+        }
 
         int pre = o->preMouseEvent(event, p);
-        if (pre == 1) {
-            *result = 0;
-            return false;
-        }
-        if (pre == 2) {
-            *result = 2;
+        if (pre == 1 || pre == 2) {
+            o->childUnderMouse = nullptr;
+            *result = pre == 1 ? 0 : 2;
             return false;
         }
         if (pre != 0) reportUnknownResponse(pre, o);
         if ((event & MOUSE_LEFT_PRESSED) != 0) pressed = o;
-        stack.push_back(MouseFrame{o, p, o->children.begin(), nullptr, nullptr, 0});
+        stack.push_back(MouseFrame{o, p, o->children.begin(), nullptr, nullptr, 0, false});
         return true;
     };
 
@@ -214,6 +225,7 @@ int MenuSystem::processMouseEvent(Object* start, MouseEvent event, _vec<2, float
             answered = false;
             const int rc = result;
             if (rc == 1 || rc == 2) {
+                if (!f.claimed) f.obj->childUnderMouse = nullptr;
                 stack.pop_back();
                 result = 1;
                 answered = true;
@@ -253,7 +265,9 @@ int MenuSystem::processMouseEvent(Object* start, MouseEvent event, _vec<2, float
         if (scanEnds) {
             Object* obj = f.obj;
             const _vec<2, float> p = f.p;
+            const bool claimed = f.claimed;
             stack.pop_back();
+            if (!claimed) obj->childUnderMouse = nullptr;
             result = obj->mouseEvent(event, p);
             answered = true;
             continue;
@@ -302,13 +316,13 @@ void MenuSystem::updateTopmostPriority(Object* start) {
 
 void MenuSystem::setTopmost(Object* child) {
     Object* up = child->parent.get();
-    auto it = up ? std::find_if(up->children.begin(), up->children.end(),
-                                [&](const gc::Pointer<Object>& e) { return e.target == child; })
-                 : ChildList::iterator();
+    const ChildList::iterator it = up ? up->children.placeOf(child) : ChildList::iterator();
     if (!up || it == up->children.end()) {
         fprintf(stderr, "tried to reposition a child in a parent list when the child wasn't there\n");
         return;
     }
+    // A new entry rather than the old one moved: a dispatch that finds its entry gone ends
+    // its scan of these siblings.
     up->children.erase(it);
     up->children.emplace_front(up, child);
 }

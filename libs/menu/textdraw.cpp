@@ -128,6 +128,10 @@ _vec<2, float> doMenuDisplayText(const _vec<2, float>& pos, const _vec<2, float>
                                  const char* text, unsigned int color,
                                  const _vec<2, float>& fontSize, bool draw) {
     float x = 0.0f, y = 0.0f, width = 0.0f;
+    // Copied once: read through the references, each would be loaded again after every
+    // OpenGL call, which may write anywhere for all the compiler knows.
+    const float px = pos[0], py = pos[1], fw = fontSize[0], fh = fontSize[1];
+    const float bw = bounds[0], bh = bounds[1];
     if (draw) {
         setColor(color);
         if (invisible(color)) return _vec<2, float>(0, 0);
@@ -146,32 +150,43 @@ _vec<2, float> doMenuDisplayText(const _vec<2, float>& pos, const _vec<2, float>
             lineBreak = true;
         } else if (c <= 32 && s[1] > 32) {
             // The 1.0 is in the caller's units: a margin, not a fraction of a glyph.
-            lineBreak = wordWidth(s + 1, fontSize) + x + 1.0f >= bounds[0];
+            lineBreak = wordWidth(s + 1, fontSize) + x + 1.0f >= bw;
         }
         ++s;
         if (lineBreak) {
-            y += fontSize[1];
-            if (y >= bounds[1]) break;
+            y += fh;
+            if (y >= bh) break;
             x = 0.0f;
             continue;
         }
         if (c < 32) c = 32;
         int g = glyphOf(c);
         float l = fontTex.edges[g][0], r = fontTex.edges[g][1];
-        float adv = (r - l) * fontSize[0];
+        float adv = (r - l) * fw;
         if (x + adv > width) width = x + adv;
         if (draw) {
-            float col = static_cast<float>(c % 16), row = static_cast<float>(c / 16 - 2);
-            const float corners[4][2] = {{l, 0}, {l, 1}, {r, 1}, {r, 0}};
-            for (const auto& ab : corners) {
-                glTexCoord2f((col + ab[0]) / 16.0f, (row + ab[1]) / 16.0f);
-                glVertex2f(pos[0] + x + (ab[0] - l) * fontSize[0], pos[1] + y + ab[1] * fontSize[1]);
-            }
+            // The glyph's cell, corners from the top left round to the top right.
+            const float col = static_cast<float>(c % 16), row = static_cast<float>(c / 16 - 2);
+            const float u0 = (col + l) / 16.0f, u1 = (col + r) / 16.0f;
+            const float v0 = row / 16.0f, v1 = (row + 1.0f) / 16.0f;
+            // The near corners add 0 times the size, as the far ones add the glyph's: with
+            // a size that is not finite the whole quad is NaN, never one stretched out.
+            const float nearX = 0.0f * fw, nearY = 0.0f * fh;
+            const float x0 = (px + x) + nearX, x1 = (px + x) + adv;
+            const float y0 = (py + y) + nearY, y1 = (py + y) + fh;
+            glTexCoord2f(u0, v0);
+            glVertex2f(x0, y0);
+            glTexCoord2f(u0, v1);
+            glVertex2f(x0, y1);
+            glTexCoord2f(u1, v1);
+            glVertex2f(x1, y1);
+            glTexCoord2f(u1, v0);
+            glVertex2f(x1, y0);
         }
         x += adv;
     }
     if (draw) glEnd();
-    return _vec<2, float>(width, y + fontSize[1]);
+    return _vec<2, float>(width, y + fh);
 }
 
 _vec<2, float> menuDisplayText(const _vec<2, float>& pos, const _vec<2, float>& bounds,

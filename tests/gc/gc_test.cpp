@@ -2,8 +2,11 @@
 // and copies, and safety at the edges (destructors during the sweep, process exit).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <list>
+#include <memory>
 #include <vector>
 
 #include "gc/gc.h"
@@ -429,8 +432,12 @@ TEST_F(Collector, ACollectionLooksUpNoTypeAndAWorldThatDidNotGrowAllocatesNothin
     }
     EXPECT_EQ(zt::dynamicCastsDuring([] { collector().collect(); }), 0);
     EXPECT_EQ(live, n);
+    // One object more of garbage, so that the next collection has something to free and
+    // runs: the world has changed, not grown.
+    new Node(n + 500);
     EXPECT_EQ(zt::newCallsDuring([] { collector().collect(); }), 0);
     EXPECT_EQ(live, n);
+    EXPECT_EQ(deleted.back(), n + 500);
     // The counters do count: reading a typed pointer is a checked downcast.
     EXPECT_EQ(zt::dynamicCastsDuring([&] { EXPECT_EQ(root->a->id, 1); }), 2);
     EXPECT_EQ(zt::newCallsDuring([&] { kept.reserve(kept.capacity() + 1); }), 1);
@@ -471,6 +478,93 @@ TEST_F(Collector, ACollectionFromADestructorDoesNothing) {
     EXPECT_EQ(deleted, (Ids{2, 3}));
     EXPECT_EQ(live, 1);
     EXPECT_EQ(objects(), 1);
+}
+
+// A root held by a collectable object's C++ side, not one of its member pointers.
+struct RootHolder : gc::Object {
+    explicit RootHolder(Node* n) : keep(n) {}
+    gc::GlobalPointer<Node> keep;
+};
+
+// A collection that could free nothing is skipped: it would have marked every live
+// object again, and a mark taken away by hand stays away.
+TEST_F(Collector, ACollectionAfterNothingCouldBecomeGarbageIsSkipped) {
+    gc::GlobalPointer<Node> root(new Node(1));
+    root->a = new Node(2);
+    collector().collect();
+    Node* kept = root;
+    kept->mark = false;
+    collector().collect();
+    EXPECT_FALSE(kept->mark);
+    // The sweep's own destruction of the garbage's member pointers frees nothing more.
+    Node* junk = new Node(3);
+    junk->a = kept;
+    collector().collect();
+    EXPECT_EQ(deleted, (Ids{3}));
+    EXPECT_TRUE(kept->mark);
+    kept->mark = false;
+    collector().collect();
+    EXPECT_FALSE(kept->mark);
+    EXPECT_EQ(live, 2);
+}
+
+// Every change through which an object can lose its last path from a root makes the next
+// collection run and free it.
+TEST_F(Collector, EveryChangeThatCanMakeGarbageIsCollected) {
+    gc::GlobalPointer<Node> root(new Node(0));
+    gc::GlobalPointer<Holder> holder(new Holder);
+    std::unique_ptr<gc::GlobalPointer<Node>> heapRoot;
+    gc::GlobalPointer<Node> other;
+    struct Case {
+        const char* what;
+        // Makes the object that the change leaves unreachable; its id.
+        std::function<int()> setUp;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"an object made", [] { return 10; }, [] { new Node(10); }},
+        {"a member pointer cleared", [&] { return (root->a = new Node(11))->id; },
+         [&] { root->a = nullptr; }},
+        {"a member pointer given another target",
+         [&] {
+             root->b = new Node(99);
+             return (root->a = new Node(12))->id;
+         },
+         [&] { root->a = root->b; }},
+        {"a member pointer assigned from an untyped pointer",
+         [&] { return (root->a = new Node(13))->id; },
+         [&] { root->a = static_cast<const gc::PointerBase&>(root->b); }},
+        {"a root cleared", [&] { return (other = new Node(14))->id; }, [&] { other = nullptr; }},
+        {"a root assigned from another root",
+         [&] { return (other = new Node(15))->id; },
+         [&] { other = gc::GlobalPointer<Node>(); }},
+        {"a root destroyed",
+         [&] {
+             heapRoot.reset(new gc::GlobalPointer<Node>(new Node(16)));
+             return 16;
+         },
+         [&] { heapRoot.reset(); }},
+        {"a member pointer destroyed while its owner lives",
+         [&] {
+             holder->add(new Node(17));
+             return 17;
+         },
+         [&] { holder->kids.pop_back(); }},
+        {"a root destroyed with the garbage that held it",
+         [] {
+             new RootHolder(new Node(18));
+             return 18;
+         },
+         [] {}},
+    };
+    for (const Case& c : cases) {
+        const int id = c.setUp();
+        collector().collect();
+        deleted.clear();
+        c.change();
+        collector().collect();
+        EXPECT_NE(std::find(deleted.begin(), deleted.end(), id), deleted.end()) << c.what;
+    }
 }
 
 TEST(CollectorExit, ExitWithLiveObjectsAndRootsIsClean) {

@@ -3,6 +3,8 @@
 // collector's view of a tree.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -265,6 +267,38 @@ TEST_F(ObjectTest, LookupsByPositionFollowEveryChangeOfTheList) {
         p->children.at(3);
         c.apply();
         check(c.name);
+    }
+}
+
+// Taking children out one after another costs the same a child however many siblings
+// they have: per child, unlinking all of 8,000 costs about what unlinking all of 500
+// does, where a walk of the siblings would make it about 16 times as much. The least of
+// several turns of each, taken in alternation, keeps the machine's load out.
+TEST_F(ObjectTest, UnlinkingAChildWalksNoneOfItsSiblings) {
+    auto secondsAChild = [this](int n, bool fromTheBack) {
+        qiv::Object* p = make();
+        keep.emplace_back(p);
+        std::vector<qiv::Object*> kids;
+        for (int i = 0; i < n; ++i) {
+            kids.push_back(make());
+            p->addChild(kids.back());
+        }
+        if (fromTheBack) std::reverse(kids.begin(), kids.end());
+        const auto start = std::chrono::steady_clock::now();
+        for (qiv::Object* k : kids) k->unlinkFromParent();
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        EXPECT_TRUE(p->children.empty());
+        keep.clear();
+        gc::sys->collect();
+        return took.count() / n;
+    };
+    for (bool fromTheBack : {false, true}) {
+        double fewest = 1e9, most = 1e9;
+        for (int turn = 0; turn < 5; ++turn) {
+            fewest = std::min(fewest, secondsAChild(500, fromTheBack));
+            most = std::min(most, secondsAChild(8000, fromTheBack));
+        }
+        EXPECT_LT(most / fewest, 4.0) << (fromTheBack ? "from the back" : "from the front");
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <sstream>
+#include <string>
 
 #include "base/console.h"
 #include "gc/gc.h"
@@ -202,6 +203,38 @@ TEST_F(MenuInput, EmptyEventStillReachesThePathAndChildUnderMouseFollows) {
     mt::pointAt(200, 200);
     mt::inputFrame();
     EXPECT_EQ(root->childUnderMouse.get(), nullptr);
+}
+
+// A pass over a tree that did not change, the pointer resting on a nested widget, makes no
+// assignment that could leave garbage, so the next pass's collection is skipped: it would
+// have marked every live object again, and a mark taken away by hand stays away. The
+// children under the mouse are still the ones the pass went through.
+TEST_F(MenuInput, APassOverAnUnchangedTreeGivesTheCollectorNothingToDo) {
+    Probe* outer = add(root, "outer", 10, 10, 200, 200);
+    Probe* mid = add(outer, "mid", 10, 10, 100, 100);
+    Probe* inner = add(mid, "inner", 10, 10, 50, 50);
+    mt::pointAt(40, 40);
+    mt::inputFrame();
+    mt::inputFrame();
+    inner->mark = false;
+    mt::inputFrame();
+    EXPECT_FALSE(inner->mark);
+    EXPECT_EQ(root->childUnderMouse.get(), outer);
+    EXPECT_EQ(outer->childUnderMouse.get(), mid);
+    EXPECT_EQ(mid->childUnderMouse.get(), inner);
+    EXPECT_EQ(inner->childUnderMouse.get(), nullptr);
+    // Off the inner widget, mid's child under the mouse is cleared: that could leave
+    // garbage, and the next pass collects.
+    mt::pointAt(100, 100);
+    mt::inputFrame();
+    EXPECT_EQ(mid->childUnderMouse.get(), nullptr);
+    EXPECT_EQ(outer->childUnderMouse.get(), mid);
+    inner->mark = false;
+    mt::inputFrame();
+    EXPECT_TRUE(inner->mark);
+    const std::string over = "outer.pre mid.pre inner.pre inner.mouse mid.mouse outer.mouse";
+    const std::string off = "outer.pre mid.pre mid.mouse outer.mouse";
+    EXPECT_EQ(takeEvents(), over + " " + over + " " + over + " " + off + " " + off);
 }
 
 TEST_F(MenuInput, ButtonStatesBecomeEventBits) {

@@ -62,6 +62,12 @@ private:
 class Object;
 template <class T>
 class Pointer;
+
+// Whether something could have become garbage since the last collection: an object was
+// made, or a pointer took another target or was destroyed. A collection finds nothing to
+// free while it stays false, and is then skipped. A plain flag, not a member of the
+// collector, so that pointers destroyed at exit after the collector never reach for it.
+extern bool garbagePossible;
 template <class T>
 class GlobalPointer;
 
@@ -72,17 +78,26 @@ class PointerBase : public Link {
 public:
     PointerBase(Object* owner, Object* target);
     PointerBase(const PointerBase& other);
+    ~PointerBase() override;
     PointerBase& operator=(Object* t) {
-        target = t;
+        retarget(t);
         return *this;
     }
     PointerBase& operator=(const PointerBase& other) {
-        target = other.target;
+        retarget(other.target);
         return *this;
     }
 
     Object* owner;
     Object* target;
+
+protected:
+    // Every assignment comes here: the old target may have lost its last path from a root.
+    void retarget(Object* t) {
+        if (t == target) return;
+        target = t;
+        garbagePossible = true;
+    }
 };
 
 // The base of every collectable object. Create with plain `new`; only the collector
@@ -112,15 +127,15 @@ public:
     Pointer(const Pointer& other) : PointerBase(other) {}
 
     Pointer& operator=(T* t) {
-        target = upcast(t);
+        this->retarget(upcast(t));
         return *this;
     }
     Pointer& operator=(const Pointer& other) {
-        target = other.target;
+        this->retarget(other.target);
         return *this;
     }
     Pointer& operator=(const PointerBase& other) {
-        target = other.target;
+        this->retarget(other.target);
         return *this;
     }
 
@@ -152,7 +167,7 @@ public:
 
     using Pointer<T>::operator=;
     GlobalPointer& operator=(const GlobalPointer& other) {
-        this->target = other.target;
+        this->retarget(other.target);
         return *this;
     }
 };
@@ -174,7 +189,8 @@ public:
 
     // One full collection: every object that no chain of targets leads to from a root
     // is deleted, oldest first. Once its batches have grown to the live world's size, a
-    // collection allocates nothing.
+    // collection allocates nothing. Skipped while nothing could have become garbage since
+    // the last one (garbagePossible), which would free nothing.
     void collect();
     // Marks the unmarked targets of the pointers of `ring` and appends them to `found`.
     void markPtrList(Link* ring, std::vector<Object*>* found);

@@ -70,6 +70,11 @@ protected:
 // that remembers where its latest lookup by position ended, so that going through the
 // children by position, in either direction, costs a step a child and not a walk from the
 // front each time. It counts the steps its lookups take along the list.
+//
+// Each child keeps its own place in the list it is in (Place), so that taking it out or
+// bringing it to the front is one step whatever the number of its siblings. An entry's
+// target is never changed in place: entries come and go only through this class, which
+// keeps the places true.
 class ChildList {
 public:
     typedef std::list<gc::Pointer<Object>> List;
@@ -77,6 +82,18 @@ public:
     typedef List::const_iterator const_iterator;
     typedef List::reverse_iterator reverse_iterator;
     typedef List::const_reverse_iterator const_reverse_iterator;
+
+    // Where a child stands: the number of the list that holds it (0 for none) and its
+    // entry there. Lists are numbered once and never again, so the place a child kept in
+    // a list that is gone matches no list, and is never followed.
+    struct Place {
+        unsigned long list = 0;
+        iterator at;
+    };
+
+    ChildList();
+    ChildList(const ChildList&) = delete;
+    ChildList& operator=(const ChildList&) = delete;
 
     iterator begin() { return entries.begin(); }
     iterator end() { return entries.end(); }
@@ -102,6 +119,8 @@ public:
     void remove_if(Pred pred);
     void reverse();
     void clear();
+    // The entry of `child` when this list holds it, else end(); one step.
+    iterator placeOf(const Object* child);
 
     // The entry at position i from the front (0 = topmost); i must be below size().
     gc::Pointer<Object>& at(size_t i);
@@ -118,7 +137,10 @@ private:
         ++changeCount;
         cursorValid = false;
     }
+    // The child of the entry at `it` no longer stands there.
+    void forget(iterator it);
 
+    const unsigned long number;
     List entries;
     unsigned long changeCount = 0;
     unsigned long stepCount = 0;
@@ -213,6 +235,8 @@ public:
 
     gc::Pointer<Object> parent;
     ChildList children;
+    // Kept by the list that holds this Object: its place there.
+    ChildList::Place place;
     bool visible;
     gc::Pointer<Object> childUnderMouse;
     _vec<2, float> pos;
@@ -237,7 +261,14 @@ public:
 template <class Pred>
 void ChildList::remove_if(Pred pred) {
     changed();
-    entries.remove_if(pred);
+    for (iterator it = entries.begin(); it != entries.end();) {
+        if (pred(*it)) {
+            forget(it);
+            it = entries.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 }  // namespace qiv
