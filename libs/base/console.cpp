@@ -4,6 +4,9 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "base/cvar.h"
 
@@ -101,20 +104,45 @@ void Console::print(const char* format, ...) {
 
 ConsoleLogger::~ConsoleLogger() { Enable(false); }
 
+// The log as an appending stream, emptied first; null with the reason when the name is
+// not a regular file or cannot be opened at once. A FIFO without a reader would block
+// the open for ever, and one with a reader, or a device, would take the lines elsewhere.
+static FILE* openLog(const char* name, const char** reason) {
+    const int fd = open(name, O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        *reason = strerror(errno);
+        return nullptr;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        *reason = "not a regular file";
+        close(fd);
+        return nullptr;
+    }
+    // Emptied, then appended to, so a crash keeps what was written.
+    if (ftruncate(fd, 0) != 0) {
+        *reason = strerror(errno);
+        close(fd);
+        return nullptr;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    FILE* f = fdopen(fd, "a");
+    if (!f) {
+        *reason = strerror(errno);
+        close(fd);
+    }
+    return f;
+}
+
 void ConsoleLogger::Enable(bool on) {
     if (on) {
         if (!file) {
-            // Truncate first, then append, so a crash keeps what was written.
-            FILE* f = fopen(consoleFilename.c_str(), "w");
-            if (f) {
-                fclose(f);
-                file = fopen(consoleFilename.c_str(), "a");
-            }
+            const char* reason = "";
+            file = openLog(consoleFilename.c_str(), &reason);
             // Logging stays off; saying so is the only sign that it did not start.
             if (!file) {
-                const int reason = errno;
                 const std::string line =
-                    "cannot open the log file " + consoleFilename + ": " + strerror(reason) + "\n";
+                    "cannot open the log file " + consoleFilename + ": " + reason + "\n";
                 con.addString(line.c_str());
             }
         }

@@ -76,7 +76,14 @@ bool glPrimitiveOpen() {
     const GLint noAnswer = -0x7ffffff0;
     GLint mode = noAnswer;
     glGetIntegerv(GL_MATRIX_MODE, &mode);
-    return mode == noAnswer;
+    if (mode == noAnswer) return true;
+    // While a list is compiled, Mesa answers glGetIntegerv whatever the executed state is:
+    // only the dispatch used between glBegin and glEnd refuses it, and compiling uses the
+    // list's own. A primitive that the executed half of GL_COMPILE_AND_EXECUTE has opened
+    // (glEvalPoint does) then goes unseen by the query above, while
+    // glGetString checks the executed state itself and gives null: the very answer GLU
+    // cannot take.
+    return glGetString(GL_VERSION) == nullptr;
 }
 
 bool ShaderSystem::init() {

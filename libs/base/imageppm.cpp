@@ -70,7 +70,7 @@ void storeSamples(const char* p, const char* end, unsigned char* out, size_t* st
     *stored = n;
 }
 
-Image* readPpm(FILE* file) {
+Image* readPpm(FILE* file, int64_t fileSize) {
     char tag[2];
     if (fread(tag, 1, 2, file) != 2 || tag[0] != 'P' || tag[1] != '3') return nullptr;
     // The rest of the tag's line may carry the sizes already, as in "P3 2 2 255".
@@ -83,6 +83,11 @@ Image* readPpm(FILE* file) {
         return nullptr;
     if (!imageSizeAllowed(width, height)) return nullptr;
     const size_t wanted = static_cast<size_t>(width) * static_cast<size_t>(height) * 3;
+    // Every value takes a digit and a separator, the last one no separator: a file with
+    // less room than that cannot hold its pixels, and its size is known before the
+    // buffer for them is asked for.
+    const long at = ftell(file);
+    if (at < 0 || fileSize - at < static_cast<int64_t>(wanted) * 2 - 1) return nullptr;
     // Zeroed: values the file lacks read as 0.
     unsigned char* pixels = static_cast<unsigned char*>(calloc(wanted, 1));
     if (!pixels) return nullptr;
@@ -119,11 +124,12 @@ Image* readPpm(FILE* file) {
 
 Image* ImageLoadPPM::load(const char* path, const char* extension) {
     if (strcasecmp(extension, "ppm") != 0) return nullptr;
-    FILE* file = imageOpenFile(path, "r");
+    int64_t size = 0;
+    FILE* file = imageOpenFile(path, "r", &size);
     if (!file) return nullptr;
     Image* img = nullptr;
     try {
-        img = readPpm(file);
+        img = readPpm(file, size);
     } catch (const std::bad_alloc&) {
         img = nullptr;
     }

@@ -3,7 +3,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <sys/stat.h>
+
+#include "base/imagefile.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ int32_t readSize(FILE* f) {
     return int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
 }
 
-VolumeRead readOpen(FILE* f) {
+VolumeRead readOpen(FILE* f, int64_t fileSize) {
     VolumeRead r;
     r.width = readSize(f);
     r.height = readSize(f);
@@ -31,17 +32,14 @@ VolumeRead readOpen(FILE* f) {
         return r;
     }
     r.wanted = long(r.bytes);
-    // A regular file shorter than its sizes say fails the read anyway; finding that out
-    // before allocating keeps a 12-byte file from asking for a gigabyte.
-    struct stat st;
-    if (fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode)) {
-        long have = long(st.st_size) - 12;
-        if (have < 0) have = 0;
-        if (have < r.wanted) {
-            r.have = have;
-            r.status = VolumeStatus::shortFile;
-            return r;
-        }
+    // A file shorter than its sizes say fails the read anyway; finding that out before
+    // allocating keeps a 12-byte file from asking for a gigabyte.
+    long have = long(fileSize) - 12;
+    if (have < 0) have = 0;
+    if (have < r.wanted) {
+        r.have = have;
+        r.status = VolumeStatus::shortFile;
+        return r;
     }
     unsigned char* buffer = static_cast<unsigned char*>(std::malloc(size_t(r.wanted)));
     if (!buffer) {
@@ -63,9 +61,11 @@ VolumeRead readOpen(FILE* f) {
 }  // namespace
 
 VolumeRead volumeRead(const char* path) {
-    FILE* f = std::fopen(path, "rb");
+    // Only a regular file, as the image readers take: a FIFO would block the read.
+    int64_t size = 0;
+    FILE* f = imageOpenFile(path, "rb", &size);
     if (!f) return VolumeRead();
-    VolumeRead r = readOpen(f);
+    VolumeRead r = readOpen(f, size);
     std::fclose(f);
     return r;
 }

@@ -21,6 +21,58 @@ local function hostile()
             gl.glDisableClientState(gl.GL_VERTEX_ARRAY)
             error(err, 0)
          end, "draw reads past the client arrays"},
+        -- Arrays in buffer objects: one with no data store at all (OpenGL would read
+        -- element 7 of three floats at address 0x54), one with a store of one vertex.
+        {function()
+            local b = gl.glGenBuffer()
+            gl.glBindBuffer(gl.GL_ARRAY_BUFFER, b)
+            gl.glVertexPointer(3, gl.GL_FLOAT, 0, 0)
+            gl.glEnableClientState(gl.GL_VERTEX_ARRAY)
+            local ok, err = pcall(gl.glArrayElement, 7)
+            gl.glDisableClientState(gl.GL_VERTEX_ARRAY)
+            gl.glBindBuffer(gl.GL_ARRAY_BUFFER, 0)
+            gl.glDeleteObject(b)
+            error(err, 0)
+         end, "draw reads past the client arrays"},
+        {function()
+            local b = gl.glGenBuffer()
+            gl.glBindBuffer(gl.GL_ARRAY_BUFFER, b)
+            gl.glBufferData(gl.GL_ARRAY_BUFFER, 12, {0, 0, 0}, gl.GL_STATIC_DRAW)
+            gl.glVertexPointer(3, gl.GL_FLOAT, 0, 0)
+            gl.glEnableClientState(gl.GL_VERTEX_ARRAY)
+            gl.glDrawArrays(gl.GL_POINTS, 0, 1)  -- the one vertex the store holds
+            local ok, err = pcall(gl.glDrawArrays, gl.GL_POINTS, 0, 100000)
+            gl.glDisableClientState(gl.GL_VERTEX_ARRAY)
+            gl.glBindBuffer(gl.GL_ARRAY_BUFFER, 0)
+            gl.glDeleteObject(b)
+            error(err, 0)
+         end, "draw reads past the client arrays"},
+        -- Drawn where the renderer reads the arrays itself: into a list being compiled,
+        -- in selection and in feedback mode, from a buffer with no data store.
+        {function()
+            local b = gl.glGenBuffer()
+            gl.glBindBuffer(gl.GL_ARRAY_BUFFER, b)
+            gl.glVertexPointer(3, gl.GL_FLOAT, 0, 0)
+            gl.glBindBuffer(gl.GL_ARRAY_BUFFER, 0)
+            gl.glEnableClientState(gl.GL_VERTEX_ARRAY)
+            local errs = {}
+            local list = gl.glGenList()
+            gl.glNewList(list, gl.GL_COMPILE)
+            errs[1] = select(2, pcall(gl.glDrawArrays, gl.GL_POINTS, 0, 8))
+            gl.glEndList()
+            gl.glSelectBuffer(64)
+            gl.glRenderMode(gl.GL_SELECT)
+            errs[2] = select(2, pcall(gl.glDrawArrays, gl.GL_POINTS, 0, 8))
+            gl.glRenderMode(gl.GL_RENDER)
+            gl.glFeedbackBuffer(64, gl.GL_3D)
+            gl.glRenderMode(gl.GL_FEEDBACK)
+            errs[3] = select(2, pcall(gl.glDrawArrays, gl.GL_POINTS, 0, 8))
+            gl.glRenderMode(gl.GL_RENDER)
+            gl.glDisableClientState(gl.GL_VERTEX_ARRAY)
+            gl.glDeleteLists(list, 1)
+            gl.glDeleteObject(b)
+            error(table.concat(errs, "|"), 0)
+         end, "draw reads past the client arrays|draw reads past the client arrays|draw reads past the client arrays"},
         {function() gl.glSelectBuffer(-1) end, "expected a size from 0 to 16777216"},
         {function() gl.glTexImage2D(gl.GL_TEXTURE_2D, 0, gl.GL_RGBA, 2, 2, 0, gl.GL_RGBA, gl.GL_UNSIGNED_BYTE,
                                     gl.glGetPointer(gl.GL_FOG_COORD_ARRAY_POINTER)) end,

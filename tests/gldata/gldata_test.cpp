@@ -649,14 +649,43 @@ TEST_F(GLData, ClientArrayCoverage) {
     glVertexPointer(2, GL_FLOAT, 0, mine);
     EXPECT_TRUE(glClientArraysCover(0, 3));
 
-    // A buffer object's array is OpenGL's to check.
+    // A buffer object's array reads what its data store holds from the offset on:
+    // OpenGL itself does not check, and reads through null where there is no store.
     GLuint buffer = 0;
     glGenBuffers(1, &buffer);
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glVertexPointer(3, GL_FLOAT, 0, reinterpret_cast<const GLvoid*>(0));
+    EXPECT_FALSE(glClientArraysCover(0, 1));  // no store yet
+    EXPECT_FALSE(glClientArraysCover(7, 1));
     glBufferData(GL_ARRAY_BUFFER, 24, elsewhere, GL_STATIC_DRAW);
     glVertexPointer(2, GL_FLOAT, 0, nullptr);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     EXPECT_TRUE(glClientArraysCover(0, 3));
+    EXPECT_FALSE(glClientArraysCover(0, 4));
+    EXPECT_FALSE(glClientArraysCover(3, 1));
+    // 8 bytes in, a stride of 12: elements at 8 and 20 would end at 16 and 28.
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glVertexPointer(2, GL_FLOAT, 12, reinterpret_cast<const GLvoid*>(8));
+    EXPECT_TRUE(glClientArraysCover(0, 1));
+    EXPECT_FALSE(glClientArraysCover(0, 2));
+    // Past the store from the start, and bytes a pixel (edge flags) counted as bytes.
+    glVertexPointer(2, GL_FLOAT, 0, reinterpret_cast<const GLvoid*>(24));
+    EXPECT_FALSE(glClientArraysCover(0, 1));
+    glVertexPointer(2, GL_FLOAT, 0, nullptr);
+    glEdgeFlagPointer(0, reinterpret_cast<const GLvoid*>(20));
+    glEnableClientState(GL_EDGE_FLAG_ARRAY);
+    EXPECT_TRUE(glClientArraysCover(0, 3));  // the vertices bound it
+    EXPECT_TRUE(glClientArraysCover(2, 1));
+    glVertexPointer(2, GL_FLOAT, 0, reinterpret_cast<const GLvoid*>(8));
+    EXPECT_TRUE(glClientArraysCover(1, 1));
+    EXPECT_FALSE(glClientArraysCover(2, 1));
+    glDisableClientState(GL_EDGE_FLAG_ARRAY);
+    glVertexPointer(2, GL_FLOAT, 0, nullptr);
+    // The check leaves the script's array-buffer binding as it was.
+    GLint bound = -1;
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &bound);
+    EXPECT_EQ(bound, static_cast<GLint>(buffer));
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
     glDeleteBuffers(1, &buffer);  // the array falls back to client memory at address 0
     EXPECT_FALSE(glClientArraysCover(0, 1));
     glDisableClientState(GL_VERTEX_ARRAY);

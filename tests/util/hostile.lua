@@ -66,8 +66,9 @@ U.inFrame(function()
         {"createTexCubeMap numbers", "createTexCubeMap", {1, 2, 3, 4, 5, 6}, "error", "couldnt load the image file 1"},
         {"createTexCubeMap six", "createTexCubeMap", six, 1},
         {"createTex3D nil", "createTex3D", {nil, n = 1}, "error", "couldnt find the filename"},
-        {"createTex3D a folder", "createTex3D", {"/"}, "error", "got bad size 0 0 0 "},
-        {"createTex3D /dev/zero", "createTex3D", {"/dev/zero"}, "error", "got bad size 0 0 0 "},
+        -- Only a regular file is read, as the image readers do.
+        {"createTex3D a folder", "createTex3D", {"/"}, "error", "failed to open file /"},
+        {"createTex3D /dev/zero", "createTex3D", {"/dev/zero"}, "error", "failed to open file /dev/zero"},
         {"createTex3D 2^31 - 1 wide", "createTex3D", {volume("wide.raw", 0x7fffffff, 1, 1)}, "error", "failed to alloc buffer of size 8589934588"},
         {"createTex3D 2^32 voxels", "createTex3D", {volume("square.raw", 65536, 65536, 1)}, "error", "failed to alloc buffer of size 17179869184"},
         {"createTex3D 2^31 bytes", "createTex3D", {volume("bytes.raw", 65536, 8192, 1)}, "error", "failed to alloc buffer of size 2147483648"},

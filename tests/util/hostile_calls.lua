@@ -38,6 +38,10 @@ U.inFrame(function()
     gl.glNewList(beginsAPoint, gl.GL_COMPILE)
     gl.glBegin(gl.GL_POINTS)
     gl.glEndList()
+    -- Compiled and executed while its primitive is open; a list a refused call could
+    -- delete.
+    local compiled = gl.glGenList()
+    local spare = gl.glGenList()
 
     -- A texture as large as 2^26 texels, four floats each on reading back: one past 2^28.
     local big = gl.glGenTexture()
@@ -56,6 +60,19 @@ U.inFrame(function()
         listBegun = {
             enter = function() gl.glCallList(beginsAPoint) end,
             leave = function() gl.glEnd() end,
+        },
+        -- A primitive opened while a list is compiled and executed: glGetIntegerv still
+        -- answers there, glGetString does not.
+        listExecuted = {
+            enter = function()
+                gl.glNewList(compiled, gl.GL_COMPILE_AND_EXECUTE)
+                gl.glBegin(gl.GL_POINTS)
+                gl.glEvalPoint(16, 0)
+            end,
+            leave = function()
+                gl.glEnd()
+                gl.glEndList()
+            end,
         },
         -- Every array a script can enable beside the model's: three with no pointer at
         -- all, two over a table of one element; the current colour is green.
@@ -161,6 +178,48 @@ U.inFrame(function()
             "error", inside("createTexCubeMap")},
         {"createTexCubeMap in a list's primitive", "listBegun", function() return z.createTexCubeMap(unpack(six)) end,
             "error", inside("createTexCubeMap")},
+        {"createTex2D in a list executed as compiled", "listExecuted", function() return z.createTex2D(img) end,
+            "error", inside("createTex2D")},
+        {"createNormalMap in a list executed as compiled", "listExecuted", function() return z.createNormalMap(img) end,
+            "error", inside("createNormalMap")},
+        {"createTexCubeMap in a list executed as compiled", "listExecuted", function()
+            return z.createTexCubeMap(unpack(six))
+        end, "error", inside("createTexCubeMap")},
+        {"gluUnProject in a list executed as compiled", "listExecuted", function()
+            return z.gluUnProject({0, 0, 0}, {}, {}, {0, 0, 4, 4})
+        end, "error", inside("gluUnProject")},
+        {"drawSphere in a list executed as compiled", "listExecuted", function() return z.drawSphere() end,
+            "error", inside("drawSphere")},
+        -- The mipmap step refuses by itself: the font is not made, the old one stays.
+        {"ConsoleFont in a list executed as compiled", "listExecuted", function()
+            return z.cvarExec("ConsoleFont " .. font)
+        end, 0},
+        {"glNewList after glBegin", "begun", function() return gl.glNewList(spare, gl.GL_COMPILE) end,
+            "error", inside("glNewList")},
+        {"glNewList in a list's primitive", "listBegun", function() return gl.glNewList(spare, gl.GL_COMPILE) end,
+            "error", inside("glNewList")},
+        {"glNewList in a list executed as compiled", "listExecuted", function()
+            return gl.glNewList(spare, gl.GL_COMPILE)
+        end, "error", inside("glNewList")},
+        {"glEndList after glBegin", "begun", function() return gl.glEndList() end,
+            "error", inside("glEndList")},
+        {"glEndList in a list's primitive", "listBegun", function() return gl.glEndList() end,
+            "error", inside("glEndList")},
+        {"glEndList in a list executed as compiled", "listExecuted", function() return gl.glEndList() end,
+            "error", inside("glEndList")},
+        {"glGenList after glBegin", "begun", function() return gl.glGenList() end,
+            "error", inside("glGenList")},
+        {"glGenList in a list executed as compiled", "listExecuted", function() return gl.glGenList(2) end,
+            "error", inside("glGenList")},
+        {"glDeleteLists in a list's primitive", "listBegun", function() return gl.glDeleteLists(spare, 1) end,
+            "error", inside("glDeleteLists")},
+        {"glDeleteLists in a list executed as compiled", "listExecuted", function()
+            return gl.glDeleteLists(spare, 1)
+        end, "error", inside("glDeleteLists"), after = function(what)
+            zt.eq(gl.glIsList(compiled), true, what .. ": the list compiled meanwhile exists")
+        end},
+        -- OpenGL allows a list to be called inside a primitive.
+        {"glCallList after glBegin", "begun", function() return gl.glCallList(beginsAPoint) end, 0},
         {"gluPickMatrix after glBegin", "begun", function() return z.gluPickMatrix(1, 1, 2, 2, 0, 0, 4, 4) end,
             "error", inside("gluPickMatrix")},
         {"gluUnProject in a list's primitive", "listBegun", function()
@@ -276,6 +335,14 @@ U.inFrame(function()
     -- Outside any primitive the same calls work: nothing was left refusing.
     zt.eq(select("#", zelvo.createTex2D(img)), 3, "createTex2D outside a primitive")
     zt.eq(zelvo.createTexCubeMap(unpack(six)) ~= nil, true, "createTexCubeMap outside a primitive")
+    gl.glNewList(spare, gl.GL_COMPILE)
+    gl.glEndList()
+    zt.eq(gl.glIsList(spare), true, "glNewList and glEndList outside a primitive")
+    local more = gl.glGenList(2)
+    zt.check(more > 0, "glGenList outside a primitive")
+    gl.glDeleteLists(more, 2)
+    gl.glDeleteLists(spare, 1)
+    gl.glDeleteLists(compiled, 1)
     gl.glDeleteTexture(big)
     gl.glDeleteLists(beginsAPoint, 1)
 end)

@@ -59,7 +59,48 @@ constexpr GLint kNoInt = -0x7ffffff0;
 
 struct ArrayState {
     GLenum cap, binding, pointer, size, type, stride;
+    GLint fixedSize;  // values an element when there is no size to ask for
 };
+
+unsigned typeBytes(GLint type) {
+    switch (type) {
+    case GL_BYTE:
+    case GL_UNSIGNED_BYTE: return 1;
+    case GL_SHORT:
+    case GL_UNSIGNED_SHORT:
+    case GL_HALF_FLOAT: return 2;
+    case GL_INT:
+    case GL_UNSIGNED_INT:
+    case GL_FLOAT: return 4;
+    case GL_DOUBLE: return 8;
+    default: return 0;
+    }
+}
+
+// The elements an array can read from the data store of buffer object `bound`, its
+// pointer being an offset into it. OpenGL does not check a draw against the store's
+// size: Mesa reads past a short store, and through null where the buffer has none
+// (element 7 of three floats at address 0x54).
+uint64_t bufferElements(const ArrayState& a, GLint bound) {
+    GLvoid* p = nullptr;
+    glGetPointerv(a.pointer, &p);
+    const uint64_t offset = reinterpret_cast<uintptr_t>(p);
+    GLint size = a.fixedSize, type = GL_UNSIGNED_BYTE, stride = 0;  // edge flags: bytes
+    if (a.size) glGetIntegerv(a.size, &size);
+    if (size == GL_BGRA) size = 4;
+    if (a.type) glGetIntegerv(a.type, &type);
+    glGetIntegerv(a.stride, &stride);
+    const uint64_t element = uint64_t(size > 0 ? size : 0) * typeBytes(type);
+    if (element == 0 || stride < 0) return 0;
+    const uint64_t step = stride ? uint64_t(stride) : element;
+    GLint previous = 0, store = 0;
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &previous);
+    glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(bound));
+    glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &store);
+    glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(previous));
+    if (store <= 0 || uint64_t(store) < offset + element) return 0;
+    return (uint64_t(store) - offset - element) / step + 1;
+}
 
 // What OpenGL holds for one array, compared with what a table form handed over.
 template <typename T>
@@ -79,21 +120,24 @@ bool matches(const ArrayState& a, const GLClientArray<T>& mine, GLint fixedSize)
 bool arrayLimit(uint64_t* limit) {
     static const ArrayState kArrays[] = {
         {GL_VERTEX_ARRAY, GL_VERTEX_ARRAY_BUFFER_BINDING, GL_VERTEX_ARRAY_POINTER,
-         GL_VERTEX_ARRAY_SIZE, GL_VERTEX_ARRAY_TYPE, GL_VERTEX_ARRAY_STRIDE},
+         GL_VERTEX_ARRAY_SIZE, GL_VERTEX_ARRAY_TYPE, GL_VERTEX_ARRAY_STRIDE, 0},
         {GL_NORMAL_ARRAY, GL_NORMAL_ARRAY_BUFFER_BINDING, GL_NORMAL_ARRAY_POINTER, 0,
-         GL_NORMAL_ARRAY_TYPE, GL_NORMAL_ARRAY_STRIDE},
+         GL_NORMAL_ARRAY_TYPE, GL_NORMAL_ARRAY_STRIDE, 3},
         {GL_COLOR_ARRAY, GL_COLOR_ARRAY_BUFFER_BINDING, GL_COLOR_ARRAY_POINTER, GL_COLOR_ARRAY_SIZE,
-         GL_COLOR_ARRAY_TYPE, GL_COLOR_ARRAY_STRIDE},
+         GL_COLOR_ARRAY_TYPE, GL_COLOR_ARRAY_STRIDE, 0},
         {GL_INDEX_ARRAY, GL_INDEX_ARRAY_BUFFER_BINDING, GL_INDEX_ARRAY_POINTER, 0,
-         GL_INDEX_ARRAY_TYPE, GL_INDEX_ARRAY_STRIDE},
+         GL_INDEX_ARRAY_TYPE, GL_INDEX_ARRAY_STRIDE, 1},
         {GL_TEXTURE_COORD_ARRAY, GL_TEXTURE_COORD_ARRAY_BUFFER_BINDING, GL_TEXTURE_COORD_ARRAY_POINTER,
-         GL_TEXTURE_COORD_ARRAY_SIZE, GL_TEXTURE_COORD_ARRAY_TYPE, GL_TEXTURE_COORD_ARRAY_STRIDE},
+         GL_TEXTURE_COORD_ARRAY_SIZE, GL_TEXTURE_COORD_ARRAY_TYPE, GL_TEXTURE_COORD_ARRAY_STRIDE, 0},
         {GL_EDGE_FLAG_ARRAY, GL_EDGE_FLAG_ARRAY_BUFFER_BINDING, GL_EDGE_FLAG_ARRAY_POINTER, 0, 0,
-         GL_EDGE_FLAG_ARRAY_STRIDE},
+         GL_EDGE_FLAG_ARRAY_STRIDE, 1},
         // No binding hands these over; enabled without a buffer object they read
         // from wherever their pointer was left.
-        {GL_FOG_COORD_ARRAY, GL_FOG_COORD_ARRAY_BUFFER_BINDING, 0, 0, 0, 0},
-        {GL_SECONDARY_COLOR_ARRAY, GL_SECONDARY_COLOR_ARRAY_BUFFER_BINDING, 0, 0, 0, 0},
+        {GL_FOG_COORD_ARRAY, GL_FOG_COORD_ARRAY_BUFFER_BINDING, GL_FOG_COORD_ARRAY_POINTER, 0,
+         GL_FOG_COORD_ARRAY_TYPE, GL_FOG_COORD_ARRAY_STRIDE, 1},
+        {GL_SECONDARY_COLOR_ARRAY, GL_SECONDARY_COLOR_ARRAY_BUFFER_BINDING,
+         GL_SECONDARY_COLOR_ARRAY_POINTER, GL_SECONDARY_COLOR_ARRAY_SIZE,
+         GL_SECONDARY_COLOR_ARRAY_TYPE, GL_SECONDARY_COLOR_ARRAY_STRIDE, 0},
     };
     uint64_t end = UINT64_MAX;
     for (unsigned i = 0; i < sizeof kArrays / sizeof kArrays[0]; ++i) {
@@ -104,8 +148,12 @@ bool arrayLimit(uint64_t* limit) {
         if (!on) continue;
         GLint bound = kNoInt;
         glGetIntegerv(a.binding, &bound);
-        if (bound != 0) continue;  // a buffer object; OpenGL checks its own storage
         uint64_t have = 0;
+        if (bound != 0) {
+            have = bufferElements(a, bound);
+            if (have < end) end = have;
+            continue;
+        }
         switch (i) {
         case 0: {
             auto& s = glVertexArrayStorage();

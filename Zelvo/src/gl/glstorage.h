@@ -54,7 +54,8 @@ bool glStorageHolds(const void* p, uint64_t bytes);
 // True when a draw that reads the array elements first .. first + count - 1 reads
 // only memory that exists: every enabled client array without a buffer object must
 // be the one a table form handed over (same pointer, size, type, stride) and hold
-// that many elements. A count of 0 or less reads nothing. Wrappers of draws that
+// that many elements, and every one sourced from a buffer object must find them
+// inside the buffer's data store. A count of 0 or less reads nothing. Wrappers of draws that
 // read client arrays (glDrawArrays, glArrayElement, glDrawElements) ask this before
 // the call and raise "draw reads past the client arrays" when it is false.
 bool glClientArraysCover(int64_t first, int64_t count);

@@ -214,6 +214,8 @@ def make_tga():
     write("tga_short_header.tga", tga(w, h, 24, 2, b"", 0)[:12])
     write("tga_huge.tga", tga(65535, 65535, 32, 2, bytes(64), 0))
     write("tga_map_truncated.tga", tga(w, h, 8, 1, b"", 0, cmap=[1] * 27, cmap_bits=24)[:30])
+    # A bare header whose pixels would take 48 MB: refused before they are allocated.
+    write("tga_header_4000.tga", tga(4000, 4000, 24, 2, b"", 0))
 
 
 # ---------------------------------------------------------------- BMP
@@ -258,6 +260,8 @@ def make_bmp():
         lying = bytearray(good)
         struct.pack_into("<ii", lying, 18, lw, lh)
         write(name, bytes(lying))
+    # A bare header whose pixels would take 12 MB: refused before they are allocated.
+    write("bmp_header_2000.bmp", bmp(2000, 2000, [])[:54])
 
 
 # ---------------------------------------------------------------- PPM
@@ -285,8 +289,11 @@ def make_ppm():
     # Low 8 bits; words are skipped; "0" counts; missing values read 0.
     write("ppm_wrap.ppm", b"P3\n# x\n2 2\n255\n256 300 -1 word 0 007 1000 65535 12 4 5\n")
     expect("ppm_wrap.ppm", 2, 2, 24, bytes([0, 44, 255, 0, 7, 232, 255, 12, 4, 5, 0, 0]))
-    write("ppm_short.ppm", b"P3\n3 1\n255\n1 2 3 4\n")
+    # Room for every value (two bytes each, the last without a separator), fewer values.
+    write("ppm_short.ppm", b"P3\n3 1\n255\n1 2 3 4\n# more to come\n")
     expect("ppm_short.ppm", 3, 1, 24, bytes([1, 2, 3, 4, 0, 0, 0, 0, 0]))
+    write("ppm_tight.ppm", b"P3\n3 1\n255\n1 2 3 4 5 6 7 8 9")
+    expect("ppm_tight.ppm", 3, 1, 24, bytes(range(1, 10)))
 
     for name, body in (("ppm_p6.ppm", b"P6\n2 1\n255\n" + bytes(6)),
                        ("ppm_zero.ppm", b"P3\n0 3\n255\n"),
@@ -294,6 +301,10 @@ def make_ppm():
                        ("ppm_huge.ppm", b"P3\n100000 100000\n255\n1 2 3\n"),
                        ("ppm_overflow.ppm", b"P3\n99999999999999999999 3\n255\n1\n"),
                        ("ppm_noheight.ppm", b"P3\n4\n"),
+                       # Too short to hold its values at two bytes a value: refused before
+                       # the pixels are allocated (768 MB for the large one).
+                       ("ppm_tooshort.ppm", b"P3\n3 1\n255\n1 2 3 4 5 6 7 8 "),
+                       ("ppm_16000.ppm", b"P3\n16000 16000\n255\n1 2 3\n"),
                        ("ppm_empty.ppm", b"")):
         write(name, body)
 
