@@ -190,10 +190,11 @@ U.inFrame(function()
         end, "error", inside("gluUnProject")},
         {"drawSphere in a list executed as compiled", "listExecuted", function() return z.drawSphere() end,
             "error", inside("drawSphere")},
-        -- The mipmap step refuses by itself: the font is not made, the old one stays.
+        -- The mipmap step refuses by itself: the font is not made, which the command
+        -- reports in a line; the old one stays.
         {"ConsoleFont in a list executed as compiled", "listExecuted", function()
             return z.cvarExec("ConsoleFont " .. font)
-        end, 0},
+        end, 0, console = fontNotLoaded},
         {"glNewList after glBegin", "begun", function() return gl.glNewList(spare, gl.GL_COMPILE) end,
             "error", inside("glNewList")},
         {"glNewList in a list's primitive", "listBegun", function() return gl.glNewList(spare, gl.GL_COMPILE) end,
