@@ -113,4 +113,12 @@ std::vector<qiv::Object*> PanelTest::rows() {
     return out;
 }
 
+PanelTest::SliderRow PanelTest::onlySlider() {
+    std::vector<qiv::Object*> r = rows();
+    if (r.size() != 3) return {};
+    SliderRow row{dynamic_cast<qiv::Scrollbar*>(r[1]), dynamic_cast<qiv::TextField*>(r[2])};
+    if (!row.bar || !row.field) return {};
+    return row;
+}
+
 }  // namespace panel

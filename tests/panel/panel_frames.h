@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "menu/object.h"
+#include "menu/scrollbar.h"
+#include "menu/textfield.h"
 
 namespace panel {
 
@@ -42,6 +44,13 @@ protected:
 
     // The rows' widgets on the panel's page, in the order they were added.
     std::vector<qiv::Object*> rows();
+    // The bar and the text field of the panel's one slider row; both null unless the page
+    // holds exactly one slider (label, bar, field).
+    struct SliderRow {
+        qiv::Scrollbar* bar = nullptr;
+        qiv::TextField* field = nullptr;
+    };
+    SliderRow onlySlider();
 
 private:
     std::vector<int> typed;

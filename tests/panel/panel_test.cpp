@@ -174,10 +174,7 @@ TEST_F(PanelTest, PointerOverBoundWidgetsTakesTheInput) {
 
 TEST_F(PanelTest, SliderKeepsBarFieldAndGlobalInStep) {
     run("zelvo.gui.slider('s', 0, 5, 10)");
-    std::vector<qiv::Object*> r = rows();
-    ASSERT_EQ(r.size(), 3u);
-    qiv::Scrollbar* bar = dynamic_cast<qiv::Scrollbar*>(r[1]);
-    qiv::TextField* field = dynamic_cast<qiv::TextField*>(r[2]);
+    auto [bar, field] = onlySlider();
     ASSERT_TRUE(bar && field);
     EXPECT_EQ(number("s"), 5);
     EXPECT_EQ(field->getText(), "5");
@@ -210,7 +207,7 @@ TEST_F(PanelTest, SliderKeepsBarFieldAndGlobalInStep) {
     // A value outside the range is written and shown; the bar shows it clamped.
     run("zelvo.gui.slider('big', 0, 1e6, 10)");
     EXPECT_EQ(number("big"), 1e6);
-    r = rows();
+    std::vector<qiv::Object*> r = rows();
     ASSERT_EQ(r.size(), 6u);
     EXPECT_EQ(r[5]->getText(), "1e+06");
     EXPECT_FLOAT_EQ(dynamic_cast<qiv::Scrollbar*>(r[4])->getSliderPos(), 10.0f);
@@ -221,10 +218,7 @@ TEST_F(PanelTest, SliderKeepsBarFieldAndGlobalInStep) {
 
 TEST_F(PanelTest, SliderFieldTextThatReadsAsNaNIsNotANumber) {
     run("zelvo.gui.slider('s', -10, 5, 10)");
-    std::vector<qiv::Object*> r = rows();
-    ASSERT_EQ(r.size(), 3u);
-    qiv::Scrollbar* bar = dynamic_cast<qiv::Scrollbar*>(r[1]);
-    qiv::TextField* field = dynamic_cast<qiv::TextField*>(r[2]);
+    auto [bar, field] = onlySlider();
     ASSERT_TRUE(bar && field);
     const double inf = std::numeric_limits<double>::infinity();
     struct Case {

@@ -46,10 +46,7 @@ TEST_F(PanelTest, PanelIsShownAtStart) {
 
 TEST_F(PanelTest, SliderWritesItsGlobalButTheGlobalDoesNotMoveIt) {
     run("zelvo.gui.slider('s', 0, 5, 10)");
-    std::vector<qiv::Object*> r = rows();
-    ASSERT_EQ(r.size(), 3u);
-    qiv::Scrollbar* bar = dynamic_cast<qiv::Scrollbar*>(r[1]);
-    qiv::TextField* field = dynamic_cast<qiv::TextField*>(r[2]);
+    auto [bar, field] = onlySlider();
     ASSERT_TRUE(bar && field);
     run("s = 8");
     frame();
