@@ -403,9 +403,10 @@ int main() {
         for (size_t i = 0; i < g.size(); ++i) growthOverRef.push_back(g[i] / r[i]);
     }
     const double inputGrowth = median(perRound(small, large, &Size::input));
-    printf("gui: cost a label at %d over at %d: GUI %.3f, plain loop %.3f, the GUI's over the "
-           "plain loop's %.3f (%d rounds, the sizes interleaved)\n",
-           large.n, small.n, growth, refGrowth, median(growthOverRef), rounds);
+    printf(
+        "gui: cost a label at %d over at %d: GUI %.3f, plain loop %.3f, the GUI's over the "
+        "plain loop's %.3f (%d rounds, the sizes interleaved)\n",
+        large.n, small.n, growth, refGrowth, median(growthOverRef), rounds);
     printf("gui: the input pass's cost a label at %d over at %d: %.3f\n", large.n, small.n,
            inputGrowth);
 
@@ -420,8 +421,7 @@ int main() {
         for (int k = 0; k < 2; ++k) {
             const double c = deleteRound(L, deleteSizes[k]);
             if (c < 0) {
-                fprintf(stderr, "bench_gui: the deleting script failed: %s\n",
-                        lua_tostring(L, -1));
+                fprintf(stderr, "bench_gui: the deleting script failed: %s\n", lua_tostring(L, -1));
                 return 1;
             }
             deleteCost[k].push_back(c);
@@ -430,15 +430,16 @@ int main() {
     }
     luaHoldersDropState(L);
     lua_close(L);
-    printf("gui: deleting the children of one parent: %.3f us a widget at %d, %.3f us at %d "
-           "(%zu rounds, the sizes alternating)\n",
-           median(deleteCost[0]) * 1e6, deleteSizes[0], median(deleteCost[1]) * 1e6,
-           deleteSizes[1], deleteGrowth.size());
+    printf(
+        "gui: deleting the children of one parent: %.3f us a widget at %d, %.3f us at %d "
+        "(%zu rounds, the sizes alternating)\n",
+        median(deleteCost[0]) * 1e6, deleteSizes[0], median(deleteCost[1]) * 1e6, deleteSizes[1],
+        deleteGrowth.size());
     qiv::menuSys->shutdown();
 
     zb::goal("gui_over_plain_1000", median(mid.ratio), zb::Bound::atMost, 1.25);
-    zb::goal("gui_label_growth_10000_over_100_over_plain", median(growthOverRef),
-             zb::Bound::atMost, 1.2);
+    zb::goal("gui_label_growth_10000_over_100_over_plain", median(growthOverRef), zb::Bound::atMost,
+             1.2);
     zb::goal("gui_input_label_cost_10000_over_100", inputGrowth, zb::Bound::atMost, 1.2);
     zb::goal("gui_own_over_plain_own_1000", median(mid.silentRatio), zb::Bound::atMost, 2.0);
     zb::goal("gui_delete_cost_30000_over_1000", median(deleteGrowth), zb::Bound::atMost, 1.5);

@@ -535,8 +535,7 @@ TEST_F(Collector, EveryChangeThatCanMakeGarbageIsCollected) {
          [&] { return (root->a = new Node(13))->id; },
          [&] { root->a = static_cast<const gc::PointerBase&>(root->b); }},
         {"a root cleared", [&] { return (other = new Node(14))->id; }, [&] { other = nullptr; }},
-        {"a root assigned from another root",
-         [&] { return (other = new Node(15))->id; },
+        {"a root assigned from another root", [&] { return (other = new Node(15))->id; },
          [&] { other = gc::GlobalPointer<Node>(); }},
         {"a root destroyed",
          [&] {

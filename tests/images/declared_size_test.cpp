@@ -94,7 +94,8 @@ TEST(DeclaredSize, ShortFilesAreRefusedWithoutTheirPixels) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         bool refused = false;
-        const int64_t growth = peakGrowth([&] { return noImage(*c.reader, c.file, c.ext); }, &refused);
+        const int64_t growth =
+            peakGrowth([&] { return noImage(*c.reader, c.file, c.ext); }, &refused);
         EXPECT_TRUE(refused);
         ASSERT_GE(growth, 0);
         // Far below the smallest large declaration (12 MB), well above what reading a

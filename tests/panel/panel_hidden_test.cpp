@@ -58,7 +58,9 @@ TEST_F(HiddenPanel, WidgetsMadeAndDeletedWhileThePanelIsHiddenAreFreed) {
         const std::string ctor = c ? std::string("{class = '") + c + "'}" : "{}";
         run("function zelvo.display()\n"
             "  local n = math.min(left, 500)\n"
-            "  for i = 1, n do zelvo.menu.delete(zelvo.menu.new" + ctor + ") end\n"
+            "  for i = 1, n do zelvo.menu.delete(zelvo.menu.new" +
+            ctor +
+            ") end\n"
             "  left = left - n\n"
             "end");
         churn(2000);

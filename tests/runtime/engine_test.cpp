@@ -290,7 +290,7 @@ TEST(RuntimeEngine, DisplayFunctionRunsOrTheRuntimeIsKilled) {
         const char* script;
         int frames;
         bool alive;
-        const char* reportStart;  // nullptr: nothing written
+        const char* reportStart;     // nullptr: nothing written
         const char* line = nullptr;  // the whole text, when it is one line of its own
     } cases[] = {
         {"n = 0 function zelvo.display() n = n + 1 end", 3, true, nullptr},
@@ -355,8 +355,8 @@ TEST(RuntimeEngine, ErrorReportsEndTheirLine) {
         const char* message;
         const char* next;
     } cases[] = {
-        {"start script", "error('start boom')", Start, nullptr, "[string \"script\"]:1: start boom\n",
-         "lua_pcall got error during ProgSys::runBase\n"},
+        {"start script", "error('start boom')", Start, nullptr,
+         "[string \"script\"]:1: start boom\n", "lua_pcall got error during ProgSys::runBase\n"},
         {"display function", "function zelvo.display() error('display boom') end", Display, nullptr,
          "[string \"script\"]:1: display boom\n",
          "lua_pcall got error during ZelvoModule::displayFunc running zelvo.display\n"},
