@@ -9,6 +9,7 @@
 #include "base/console.h"
 #include "base/cvar.h"
 #include "gc/gc.h"
+#include "lua/luaconv.h"
 #include "progsys.h"
 #include "system/display.h"
 #include "system/keyboard.h"
@@ -87,7 +88,7 @@ int runDisplayStep(lua_State* L) {
         outcome->failed = true;
         return 0;
     }
-    outcome->found = static_cast<int>(lua_tointeger(L, -1));
+    outcome->found = luaToInt32(L, -1);
     return 0;
 }
 

@@ -73,6 +73,22 @@ local function hostile()
             gl.glDeleteObject(b)
             error(table.concat(errs, "|"), 0)
          end, "draw reads past the client arrays|draw reads past the client arrays|draw reads past the client arrays"},
+        -- A packed type (GL_INT_2_10_10_10_REV) holds a whole element in four bytes: a
+        -- 64-byte store gives 16 of them, the 17th is past it.
+        {function()
+            local b = gl.glGenBuffer()
+            gl.glBindBuffer(gl.GL_ARRAY_BUFFER, b)
+            gl.glBufferData(gl.GL_ARRAY_BUFFER, 64, nil, gl.GL_STATIC_DRAW)
+            gl.glVertexPointer(4, 0x8D9F, 0, 0)
+            gl.glEnableClientState(gl.GL_VERTEX_ARRAY)
+            local whole, wholeErr = pcall(gl.glDrawArrays, gl.GL_POINTS, 0, 16)
+            local ok, err = pcall(gl.glDrawArrays, gl.GL_POINTS, 0, 17)
+            gl.glDisableClientState(gl.GL_VERTEX_ARRAY)
+            gl.glBindBuffer(gl.GL_ARRAY_BUFFER, 0)
+            gl.glDeleteObject(b)
+            if not whole then error("the 16 packed elements the store holds were refused", 0) end
+            error(err, 0)
+         end, "draw reads past the client arrays"},
         {function() gl.glSelectBuffer(-1) end, "expected a size from 0 to 16777216"},
         {function() gl.glTexImage2D(gl.GL_TEXTURE_2D, 0, gl.GL_RGBA, 2, 2, 0, gl.GL_RGBA, gl.GL_UNSIGNED_BYTE,
                                     gl.glGetPointer(gl.GL_FOG_COORD_ARRAY_POINTER)) end,

@@ -90,8 +90,13 @@ uint64_t bufferElements(const ArrayState& a, GLint bound) {
     if (size == GL_BGRA) size = 4;
     if (a.type) glGetIntegerv(a.type, &type);
     glGetIntegerv(a.stride, &stride);
-    const uint64_t element = uint64_t(size > 0 ? size : 0) * typeBytes(type);
-    if (element == 0 || stride < 0) return 0;
+    // A packed type holds the whole element in four bytes, whatever its size says.
+    const bool packed = type == GL_INT_2_10_10_10_REV || type == GL_UNSIGNED_INT_2_10_10_10_REV ||
+                        type == GL_UNSIGNED_INT_10F_11F_11F_REV;
+    const uint64_t element = packed ? 4 : uint64_t(size > 0 ? size : 0) * typeBytes(type);
+    // A layout this check cannot size is left to OpenGL rather than refused.
+    if (element == 0) return UINT64_MAX;
+    if (stride < 0) return 0;
     const uint64_t step = stride ? uint64_t(stride) : element;
     GLint previous = 0, store = 0;
     glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &previous);
