@@ -34,3 +34,10 @@ extern const int luaConstants_GL_count;
 
 // Set on its own by luaBindGL as `glTexImage3D` (gl/pixels.cpp).
 int PF_glTexImage3D(lua_State* L);
+
+// Raises "NAME cannot be called between glBegin and glEnd" when a primitive is open, and
+// returns otherwise. Every wrapper that reaches GLU calls it first (OpenGL answers no query
+// inside a primitive, and GLU's mipmap builders read glGetString(GL_VERSION), null then),
+// and so do the list calls, which OpenGL does not allow there and Mesa may end the process
+// on. The caller's frame must own no object with a destructor.
+void refuseInsidePrimitive(lua_State* L, const char* fn);  // util/util.cpp

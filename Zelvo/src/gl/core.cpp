@@ -10,7 +10,6 @@
 #include <new>
 #include <vector>
 
-#include "base/glext.h"
 #include "bindings.h"
 #include "gl/getters.h"
 #include "gl/glargs.h"
@@ -28,14 +27,6 @@ int unknownSize(lua_State* L, int len) {
 // A table of length 1 is read as two entries (the call uses the first), as
 // every one-element vector call expects a pointer to at least that much.
 inline int readCount(int len) { return len < 2 ? 2 : len; }
-
-// OpenGL makes the list calls errors between glBegin and glEnd, and Mesa's renderer ends
-// the process on some of them there (glEndList inside a primitive that a list being
-// compiled and executed opened): they are refused first, primitives begun by a list
-// included.
-int refusedInPrimitive(lua_State* L, const char* fn) {
-    return luaL_error(L, "%s cannot be called between glBegin and glEnd", fn);
-}
 
 // clang-format off
 // ---- fixed arguments, no results
@@ -87,7 +78,7 @@ int PF_glCopyTexSubImage2D(lua_State* L) {
 }
 int PF_glCullFace(lua_State* L) { glCullFace(E(L, 1)); return 0; }
 int PF_glDeleteLists(lua_State* L) {
-    if (glPrimitiveOpen()) return refusedInPrimitive(L, "glDeleteLists");
+    refuseInsidePrimitive(L, "glDeleteLists");
     glDeleteLists(U(L, 1), I(L, 2));
     return 0;
 }
@@ -120,7 +111,7 @@ int PF_glLoadName(lua_State* L) { glLoadName(U(L, 1)); return 0; }
 int PF_glLogicOp(lua_State* L) { glLogicOp(E(L, 1)); return 0; }
 int PF_glMatrixMode(lua_State* L) { glMatrixMode(E(L, 1)); return 0; }
 int PF_glNewList(lua_State* L) {
-    if (glPrimitiveOpen()) return refusedInPrimitive(L, "glNewList");
+    refuseInsidePrimitive(L, "glNewList");
     glNewList(U(L, 1), E(L, 2));
     return 0;
 }
@@ -156,7 +147,7 @@ int PF_glEnd(lua_State*) {
     return 0;
 }
 int PF_glEndList(lua_State* L) {
-    if (glPrimitiveOpen()) return refusedInPrimitive(L, "glEndList");
+    refuseInsidePrimitive(L, "glEndList");
     glEndList();
     return 0;
 }
@@ -223,7 +214,7 @@ int PF_glGetPointerv(lua_State* L) {
 }
 int PF_glGenTextures(lua_State* L) { return genOneName<glGenTextures>(L); }
 int PF_glGenLists(lua_State* L) {
-    if (glPrimitiveOpen()) return refusedInPrimitive(L, "glGenList");
+    refuseInsidePrimitive(L, "glGenList");
     GLsizei count = lua_gettop(L) == 0 ? 1 : I(L, 1);
     luaPushInt32(L, glGenLists(count));
     return 1;

@@ -54,12 +54,6 @@ void setFilters(int minFilter, int magFilter) {
     if (magFilter) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter);
 }
 
-// Every function here that reaches GLU refuses to run inside a primitive: OpenGL answers
-// no query there, and GLU's mipmap builders read glGetString(GL_VERSION), null then.
-void refuseInsidePrimitive(lua_State* L, const char* fn) {
-    if (glPrimitiveOpen()) luaL_error(L, "%s cannot be called between glBegin and glEnd", fn);
-}
-
 // What the 2D builders take: a file name, or a table of options.
 struct TexArgs {
     const char* file;
@@ -423,6 +417,10 @@ const luaL_Reg utilBindings[] = {
 };
 
 }  // namespace
+
+void refuseInsidePrimitive(lua_State* L, const char* fn) {
+    if (glPrimitiveOpen()) luaL_error(L, "%s cannot be called between glBegin and glEnd", fn);
+}
 
 void luaBind_Util(lua_State* L) {
     lua_getglobal(L, "zelvo");
