@@ -4,6 +4,27 @@
 local t = require "zelvotest"
 require "zelvo"
 
+-- Runs draw with the vertex array read from a new buffer object, whose data store holds
+-- `bytes` (none when nil), as `size` values of `type` an element; then takes the array and
+-- the buffer down again and raises what draw raised.
+local function withBufferArray(bytes, size, type, draw)
+    local b = gl.glGenBuffer()
+    gl.glBindBuffer(gl.GL_ARRAY_BUFFER, b)
+    if bytes then gl.glBufferData(gl.GL_ARRAY_BUFFER, bytes, nil, gl.GL_STATIC_DRAW) end
+    gl.glVertexPointer(size, type, 0, 0)
+    gl.glEnableClientState(gl.GL_VERTEX_ARRAY)
+    local ok, err = pcall(draw)
+    gl.glDisableClientState(gl.GL_VERTEX_ARRAY)
+    gl.glBindBuffer(gl.GL_ARRAY_BUFFER, 0)
+    gl.glDeleteObject(b)
+    error(err, 0)
+end
+
+-- A draw the store holds: refusing it raises a text of its own, not the refusal's.
+local function drawsWhole(first, count, what)
+    if not pcall(gl.glDrawArrays, gl.GL_POINTS, first, count) then error(what .. ": refused", 0) end
+end
+
 local function hostile()
     local cases = {
         {function() gl.glTexImage2D(gl.GL_TEXTURE_2D, 0, gl.GL_RGBA, 65536, 65536, 0, gl.GL_RGBA, gl.GL_UNSIGNED_BYTE, {}) end,
@@ -24,28 +45,13 @@ local function hostile()
         -- Arrays in buffer objects: one with no data store at all (OpenGL would read
         -- element 7 of three floats at address 0x54), one with a store of one vertex.
         {function()
-            local b = gl.glGenBuffer()
-            gl.glBindBuffer(gl.GL_ARRAY_BUFFER, b)
-            gl.glVertexPointer(3, gl.GL_FLOAT, 0, 0)
-            gl.glEnableClientState(gl.GL_VERTEX_ARRAY)
-            local ok, err = pcall(gl.glArrayElement, 7)
-            gl.glDisableClientState(gl.GL_VERTEX_ARRAY)
-            gl.glBindBuffer(gl.GL_ARRAY_BUFFER, 0)
-            gl.glDeleteObject(b)
-            error(err, 0)
+            withBufferArray(nil, 3, gl.GL_FLOAT, function() gl.glArrayElement(7) end)
          end, "draw reads past the client arrays"},
         {function()
-            local b = gl.glGenBuffer()
-            gl.glBindBuffer(gl.GL_ARRAY_BUFFER, b)
-            gl.glBufferData(gl.GL_ARRAY_BUFFER, 12, {0, 0, 0}, gl.GL_STATIC_DRAW)
-            gl.glVertexPointer(3, gl.GL_FLOAT, 0, 0)
-            gl.glEnableClientState(gl.GL_VERTEX_ARRAY)
-            gl.glDrawArrays(gl.GL_POINTS, 0, 1)  -- the one vertex the store holds
-            local ok, err = pcall(gl.glDrawArrays, gl.GL_POINTS, 0, 100000)
-            gl.glDisableClientState(gl.GL_VERTEX_ARRAY)
-            gl.glBindBuffer(gl.GL_ARRAY_BUFFER, 0)
-            gl.glDeleteObject(b)
-            error(err, 0)
+            withBufferArray(12, 3, gl.GL_FLOAT, function()
+                drawsWhole(0, 1, "the one vertex the store holds")
+                gl.glDrawArrays(gl.GL_POINTS, 0, 100000)
+            end)
          end, "draw reads past the client arrays"},
         -- Drawn where the renderer reads the arrays itself: into a list being compiled,
         -- in selection and in feedback mode, from a buffer with no data store.
@@ -76,18 +82,10 @@ local function hostile()
         -- A packed type (GL_INT_2_10_10_10_REV) holds a whole element in four bytes: a
         -- 64-byte store gives 16 of them, the 17th is past it.
         {function()
-            local b = gl.glGenBuffer()
-            gl.glBindBuffer(gl.GL_ARRAY_BUFFER, b)
-            gl.glBufferData(gl.GL_ARRAY_BUFFER, 64, nil, gl.GL_STATIC_DRAW)
-            gl.glVertexPointer(4, 0x8D9F, 0, 0)
-            gl.glEnableClientState(gl.GL_VERTEX_ARRAY)
-            local whole, wholeErr = pcall(gl.glDrawArrays, gl.GL_POINTS, 0, 16)
-            local ok, err = pcall(gl.glDrawArrays, gl.GL_POINTS, 0, 17)
-            gl.glDisableClientState(gl.GL_VERTEX_ARRAY)
-            gl.glBindBuffer(gl.GL_ARRAY_BUFFER, 0)
-            gl.glDeleteObject(b)
-            if not whole then error("the 16 packed elements the store holds were refused", 0) end
-            error(err, 0)
+            withBufferArray(64, 4, 0x8D9F, function()
+                drawsWhole(0, 16, "the 16 packed elements the store holds")
+                gl.glDrawArrays(gl.GL_POINTS, 0, 17)
+            end)
          end, "draw reads past the client arrays"},
         {function() gl.glSelectBuffer(-1) end, "expected a size from 0 to 16777216"},
         {function() gl.glTexImage2D(gl.GL_TEXTURE_2D, 0, gl.GL_RGBA, 2, 2, 0, gl.GL_RGBA, gl.GL_UNSIGNED_BYTE,
