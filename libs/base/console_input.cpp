@@ -217,18 +217,21 @@ bool Console::keyDown(int key) {
     return false;
 }
 
+// A width or height below 1 would leave the wrap of long lines without a row length, one
+// above sizeMax cannot be drawn; the old value stays.
+static void setDrawableSize(const char* value, int& size) {
+    long v = strtol(value, nullptr, 10);
+    if (v >= 1 && v <= Console::sizeMax) size = (int)v;
+}
+
 void Console::setInfo(int argc, char** argv) {
     if (argc > 2) {
         const char* key = argv[1];
         const char* value = argv[2];
-        // A width or height below 1 would leave the wrap of long lines without a row
-        // length, one above sizeMax cannot be drawn; the old value stays.
         if (!strcasecmp(key, "width")) {
-            long v = strtol(value, nullptr, 10);
-            if (v >= 1 && v <= sizeMax) width = (int)v;
+            setDrawableSize(value, width);
         } else if (!strcasecmp(key, "height")) {
-            long v = strtol(value, nullptr, 10);
-            if (v >= 1 && v <= sizeMax) height = (int)v;
+            setDrawableSize(value, height);
         } else if (!strcasecmp(key, "droptime")) {
             droptime = atof(value);
         } else if (!strcasecmp(key, "droptype")) {
