@@ -105,6 +105,14 @@ void PanelTest::click(float cx, float cy) {
     frame();
 }
 
+void PanelTest::hold(float cx, float cy, int frames) {
+    pointAt(cx, cy);
+    button(true);
+    for (int i = 0; i < frames; ++i) frame();
+    button(false);
+    frame();
+}
+
 std::vector<qiv::Object*> PanelTest::rows() {
     std::vector<qiv::Object*> out;
     qiv::Object* page = g_zelvoMenu.scrollContainer;

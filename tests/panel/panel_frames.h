@@ -41,6 +41,9 @@ protected:
     void frame();
     // Left press in one frame, release in the next, at a cell of the window.
     void click(float cx, float cy);
+    // The left button held at a cell of the window for `frames` frames, then released in
+    // one more.
+    void hold(float cx, float cy, int frames);
 
     // The rows' widgets on the panel's page, in the order they were added.
     std::vector<qiv::Object*> rows();

@@ -182,13 +182,7 @@ TEST_F(PanelTest, SliderKeepsBarFieldAndGlobalInStep) {
     EXPECT_FLOAT_EQ(bar->getScrollTab()->getPos()[0], 4.5f);
 
     // Holding the left button on the high arrow: one step (1% of the range) a frame.
-    pointAt(pageX(2.0f + 9.5f), pageY(2.1f + 0.5f));
-    button(true);
-    frame();
-    frame();
-    frame();
-    button(false);
-    frame();
+    hold(pageX(2.0f + 9.5f), pageY(2.1f + 0.5f), 3);
     EXPECT_NEAR(number("s"), 5.2, 1e-5);
     EXPECT_FLOAT_EQ(static_cast<float>(number("s")), bar->getSliderPos());
     EXPECT_EQ(field->getText(), menuFormatNumber(bar->getSliderPos()));

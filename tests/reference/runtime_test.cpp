@@ -54,13 +54,7 @@ TEST_F(PanelTest, SliderWritesItsGlobalButTheGlobalDoesNotMoveIt) {
     EXPECT_FLOAT_EQ(bar->getSliderPos(), 5.0f);
     EXPECT_EQ(field->getText(), "5");
     // The next move of the slider starts from where it stands, not from the script's 8.
-    pointAt(pageX(2.0f + 9.5f), pageY(2.1f + 0.5f));
-    button(true);
-    frame();
-    frame();
-    frame();
-    button(false);
-    frame();
+    hold(pageX(2.0f + 9.5f), pageY(2.1f + 0.5f), 3);
     EXPECT_NEAR(number("s"), 5.2, 1e-5);
     EXPECT_FLOAT_EQ(static_cast<float>(number("s")), bar->getSliderPos());
 }
